@@ -1,0 +1,5 @@
+// Umbrella header of the Core module: everything the game code is written in.
+#pragma once
+
+#include "HAL/Platform.h"
+#include "Misc/AssertionMacros.h"

@@ -1,0 +1,37 @@
+# Shared build settings and the helpers every folder uses to declare its targets.
+
+if(VR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for code of ours (not for third-party headers, which are included as system headers).
+function(vr_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# vr_module(NAME SOURCES ... DEPS ...): one platform-layer module, a static library whose public
+# headers sit beside its sources.
+function(vr_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  vr_warnings(${name})
+endfunction()
+
+# vr_test(NAME SOURCES ... LIBS ... [LABELS ...]): one GoogleTest suite run by CTest. Suites
+# labelled "fast" also run under the sanitizer build.
+function(vr_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vr_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
