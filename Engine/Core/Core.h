@@ -3,3 +3,7 @@
 
 #include "HAL/Platform.h"
 #include "Misc/AssertionMacros.h"
+#include "Templates/UniquePtr.h"
+#include "Templates/SharedPointer.h"
+#include "Delegates/Delegate.h"
+#include "Misc/Attribute.h"
