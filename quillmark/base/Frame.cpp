@@ -74,8 +74,8 @@ void WriteResult(const cv::Mat& result, const ImageHead& head) {
   }
 }
 
-void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst, int width,
-              int height, int stride, const char* file, int line) {
+void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst, int width, int height,
+              int stride, const char* file, int line) {
   CheckHead(func, src, dst, width, height, stride);
   RaiseNotBuilt(func, file, line);
 }

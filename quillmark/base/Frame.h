@@ -16,9 +16,9 @@ namespace quillmark {
 [[noreturn]] void RaiseNotBuilt(const char* func, const char* file, int line);
 
 // The library's assertion: on failure -215 with the condition's text and the given function name.
-#define QM_ASSERT(expr, func)                                                                      \
-  do {                                                                                             \
-    if (!(expr)) ::quillmark::RaiseAssert(#expr, func, __FILE__, __LINE__);                        \
+#define QM_ASSERT(expr, func)                                               \
+  do {                                                                      \
+    if (!(expr)) ::quillmark::RaiseAssert(#expr, func, __FILE__, __LINE__); \
   } while (false)
 
 // A caller's pixel buffer after its head passed the checks.
@@ -60,7 +60,7 @@ void WriteResult(const cv::Mat& result, const ImageHead& head);
 [[noreturn]] void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst,
                            int width, int height, int stride, const char* file, int line);
 
-#define QM_NOT_BUILT(func, src, dst, width, height, stride)                                        \
+#define QM_NOT_BUILT(func, src, dst, width, height, stride) \
   ::quillmark::NotBuilt(func, src, dst, width, height, stride, __FILE__, __LINE__)
 
 // The flow of an export with the common head: check, wrap, filter, write. `filter` takes the

@@ -76,15 +76,16 @@ void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst, int widt
   });
 }
 
-void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height,
-                    int stride, float cellSize) {
+void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
+                    float cellSize) {
   RunFilter("Mosaic", src, dst, width, height, stride,
             [&](const cv::Mat& image) { return quillmark::MosaicImage(image, cellSize); });
 }
 
 void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsigned char* dst,
                      int width, int height, int stride, int radius, int method) {
-  const quillmark::ImageHead head = quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
+  const quillmark::ImageHead head =
+      quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
   const quillmark::ImageBuffer maskBuffer =
       quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
   const cv::Mat image = quillmark::WrapSource(head.Source);

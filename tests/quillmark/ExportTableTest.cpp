@@ -117,7 +117,9 @@ const ExportRow kRows[] = {
      [](const Call& c) { FindEdge(c.Src, c.Dst, c.Width, c.Height, c.Stride); }},
     // facedetect
     {"FaceDetect", kPending, Extra::None,
-     [](const Call& c) { FaceDetect(c.Src, c.Dst, c.Width, c.Height, c.Stride, 1.2f, 3, 10, 100); }},
+     [](const Call& c) {
+       FaceDetect(c.Src, c.Dst, c.Width, c.Height, c.Stride, 1.2f, 3, 10, 100);
+     }},
     // darkchannel
     {"HazeRemoval", kPending, Extra::None,
      [](const Call& c) {
@@ -190,8 +192,8 @@ PixelBuffer MakeAux(const ExportRow& row, int channels, int stride) {
 }
 
 Call MakeCall(const PixelBuffer& src, PixelBuffer& dst, const PixelBuffer& aux) {
-  return Call{src.Data(), dst.Data(), src.Width, src.Height, src.Stride,
-              aux.Data(), aux.Width, aux.Height, aux.Stride};
+  return Call{src.Data(), dst.Data(), src.Width,  src.Height, src.Stride,
+              aux.Data(), aux.Width,  aux.Height, aux.Stride};
 }
 
 // Runs the row; returns the OpenCV error code it raised, if any.
@@ -314,13 +316,20 @@ void ExpectRefused(const ExportRow& row, const BadCall& bad) {
   SCOPED_TRACE(bad.Name);
   // Buffers exactly as large as the bad head describes (at least one byte), so that a filter
   // that went ahead would read or write past them.
-  const size_t bytes = std::max<long long>(1, (long long)std::abs(bad.Stride) * std::abs(bad.Height));
+  const size_t bytes =
+      std::max<long long>(1, (long long)std::abs(bad.Stride) * std::abs(bad.Height));
   std::vector<unsigned char> src(bytes, 0x33), dst(bytes, kUntouched), aux(bytes, 0xFF);
   std::vector<unsigned char> texture(64 * 64, 0x77);
   const std::vector<unsigned char> srcBefore = src, dstBefore = dst;
-  Call call{bad.bNullSrc ? nullptr : src.data(), bad.bNullDst ? nullptr : dst.data(),
-            bad.Width, bad.Height, bad.Stride,
-            aux.data(), bad.Width, bad.Height, bad.Stride};
+  Call call{bad.bNullSrc ? nullptr : src.data(),
+            bad.bNullDst ? nullptr : dst.data(),
+            bad.Width,
+            bad.Height,
+            bad.Stride,
+            aux.data(),
+            bad.Width,
+            bad.Height,
+            bad.Stride};
   if (row.Aux == Extra::Texture) {
     call.Aux = texture.data();
     call.AuxWidth = 16;

@@ -74,7 +74,8 @@ TEST(Exports, SharedLibraryDefinesExactlyTheTableNames) {
 TEST(Exports, EveryNameBindsByName) {
   void* library = dlopen(QUILLMARK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (const std::string& name : LinuxNames()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
+  for (const std::string& name : LinuxNames())
+    EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
   EXPECT_EQ(dlsym(library, "_Crayon@28"), nullptr);
   dlclose(library);
 }

@@ -26,8 +26,7 @@ struct PixelBuffer {
 };
 
 // A buffer of `height` rows of `stride` bytes, every byte `fill`.
-inline PixelBuffer MakeBuffer(int width, int height, int channels, int stride,
-                              unsigned char fill) {
+inline PixelBuffer MakeBuffer(int width, int height, int channels, int stride, unsigned char fill) {
   PixelBuffer buffer{width, height, stride, channels, {}};
   buffer.Bytes.assign(static_cast<size_t>(stride) * height, fill);
   return buffer;
@@ -36,8 +35,7 @@ inline PixelBuffer MakeBuffer(int width, int height, int channels, int stride,
 // A deterministic picture with smooth shading, edges and noise; the B, G, R values depend only on
 // (x, y, c, seed), so the same picture can be laid out in any channel count and stride. Alpha and
 // spare row bytes get values of their own.
-inline PixelBuffer MakePicture(int width, int height, int channels, int stride,
-                               uint32_t seed = 1) {
+inline PixelBuffer MakePicture(int width, int height, int channels, int stride, uint32_t seed = 1) {
   PixelBuffer buffer = MakeBuffer(width, height, channels, stride, 0xA5);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -33,10 +33,9 @@ TEST(WriteResult, GreyResultFillsBlueGreenAndRed) {
 TEST(WriteResult, RefusesAResultOfAnotherSizeOrType) {
   PixelBuffer dst = MakeBuffer(5, 3, 3, 15, 0x11);
   const PixelBuffer before = dst;
-  const cv::Mat results[] = {cv::Mat(4, 5, CV_8UC3, cv::Scalar::all(1)),
-                             cv::Mat(3, 6, CV_8UC3, cv::Scalar::all(1)),
-                             cv::Mat(3, 5, CV_8UC4, cv::Scalar::all(1)),
-                             cv::Mat(3, 5, CV_32FC3, cv::Scalar::all(1))};
+  const cv::Mat results[] = {
+      cv::Mat(4, 5, CV_8UC3, cv::Scalar::all(1)), cv::Mat(3, 6, CV_8UC3, cv::Scalar::all(1)),
+      cv::Mat(3, 5, CV_8UC4, cv::Scalar::all(1)), cv::Mat(3, 5, CV_32FC3, cv::Scalar::all(1))};
   for (const cv::Mat& result : results) {
     try {
       WriteResult(result, HeadOf(dst));

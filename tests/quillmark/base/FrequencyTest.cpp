@@ -14,17 +14,17 @@ using Complex = std::complex<double>;
 
 // The transform at (u, v) of `image` channel `c`, zero-padded to width x height and moved by
 // (-shiftX, -shiftY) circularly: sum of I(y, x) e^(-2 pi i (u x' / W + v y' / H)).
-Complex DirectDft(const cv::Mat& image, int c, int width, int height, int shiftX, int shiftY,
-                  int u, int v) {
+Complex DirectDft(const cv::Mat& image, int c, int width, int height, int shiftX, int shiftY, int u,
+                  int v) {
   Complex sum = 0;
   for (int y = 0; y < image.rows; ++y) {
     for (int x = 0; x < image.cols; ++x) {
-      const double value = image.depth() == CV_64F
-                               ? image.ptr<double>(y)[x * image.channels() + c]
-                               : image.ptr<float>(y)[x * image.channels() + c];
+      const double value = image.depth() == CV_64F ? image.ptr<double>(y)[x * image.channels() + c]
+                                                   : image.ptr<float>(y)[x * image.channels() + c];
       const int xs = ((x - shiftX) % width + width) % width;
       const int ys = ((y - shiftY) % height + height) % height;
-      const double angle = -2 * std::numbers::pi * (double(u) * xs / width + double(v) * ys / height);
+      const double angle =
+          -2 * std::numbers::pi * (double(u) * xs / width + double(v) * ys / height);
       sum += value * Complex(std::cos(angle), std::sin(angle));
     }
   }
@@ -53,11 +53,11 @@ TEST(Psf2Otf, IsTheTransformOfTheCentredKernelAtTheRequestedSize) {
   };
   // 7, 641 and 5 x 13 are no fast transform sizes: the spectrum must still sample exactly the
   // frequencies of the requested size.
-  const Case cases[] = {{3, 3, 8, 6},  {3, 3, 7, 5},  {1, 3, 9, 4}, {3, 1, 5, 13},
-                        {2, 2, 6, 7},  {5, 4, 11, 9}, {3, 3, 641, 3}};
+  const Case cases[] = {{3, 3, 8, 6}, {3, 3, 7, 5},  {1, 3, 9, 4},  {3, 1, 5, 13},
+                        {2, 2, 6, 7}, {5, 4, 11, 9}, {3, 3, 641, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.KernelRows << "x" << c.KernelCols << " at " << c.Width
-                                    << "x" << c.Height);
+    SCOPED_TRACE(testing::Message()
+                 << c.KernelRows << "x" << c.KernelCols << " at " << c.Width << "x" << c.Height);
     const cv::Mat kernel = RandomKernel(c.KernelRows, c.KernelCols);
     const cv::Mat otf = Psf2Otf(kernel, cv::Size(c.Width, c.Height));
     ASSERT_EQ(otf.type(), CV_32FC2);

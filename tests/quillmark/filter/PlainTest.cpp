@@ -94,7 +94,8 @@ TEST(GaussFilter, IsTheGaussianOfTheDerivedSize) {
     const int n = int(std::lround(sigma * 6 + 1)) | 1;
     std::vector<double> kernel(n);
     double total = 0;
-    for (int i = 0; i < n; ++i) total += kernel[i] = std::exp(-std::pow(i - n / 2, 2) / (2 * sigma * sigma));
+    for (int i = 0; i < n; ++i)
+      total += kernel[i] = std::exp(-std::pow(i - n / 2, 2) / (2 * sigma * sigma));
     for (double& w : kernel) w /= total;
     const PixelBuffer result = Apply(kPicture, [sigma](auto... a) { GaussFilter(a..., sigma); });
     EXPECT_LE(MaxDifference(result, Convolve(kPicture, kernel)), 1);
@@ -166,8 +167,12 @@ TEST(Mosaic, CellBelowOneEnlargesAndShrinksWithoutBlocks) {
 }
 
 TEST(Mosaic, RefusesCellsWithoutAUsableReducedPicture) {
-  const float cells[] = {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity(), 1e-30f, 1e-4f,
+  const float cells[] = {0.0f,
+                         -2.0f,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         1e-30f,
+                         1e-4f,
                          std::numeric_limits<float>::denorm_min(),
                          20.0f /* wider than the picture: empty reduced size */};
   for (const float cell : cells) {
@@ -192,10 +197,10 @@ class InpaintTest : public testing::TestWithParam<int> {};
 
 TEST_P(InpaintTest, ZeroMaskKeepsThePicture) {
   const PixelBuffer mask = MakeBuffer(kPicture.Width, kPicture.Height, 3, kPicture.Stride, 0);
-  const PixelBuffer result = Apply(kPicture, [&](const unsigned char* s, unsigned char* d, int w,
-                                               int h, int st) {
-    Inpaint(s, mask.Data(), d, w, h, st, 3, GetParam());
-  });
+  const PixelBuffer result =
+      Apply(kPicture, [&](const unsigned char* s, unsigned char* d, int w, int h, int st) {
+        Inpaint(s, mask.Data(), d, w, h, st, 3, GetParam());
+      });
   EXPECT_EQ(result.Bytes, kPicture.Bytes);
 }
 
@@ -209,22 +214,22 @@ TEST_P(InpaintTest, FillsTheMaskedHoleFromItsSurroundings) {
       const bool hole = x >= 6 && x < 10 && y >= 4 && y < 8;
       const unsigned char colour[3] = {60, 120, 200};
       for (int c = 0; c < 3; ++c) {
-        picture.At(x, y, c) = hole ? static_cast<unsigned char>((x * 67 + y * 31 + c * 90) % 256)
-                                   : colour[c];
+        picture.At(x, y, c) =
+            hole ? static_cast<unsigned char>((x * 67 + y * 31 + c * 90) % 256) : colour[c];
         mask.At(x, y, c) = hole ? 255 : 0;
       }
       picture.At(x, y, 3) = 255;
     }
   picture.At(2, 2, 0) = 0;
   mask.At(2, 2, 3) = 255;
-  const PixelBuffer result = Apply(picture, [&](const unsigned char* s, unsigned char* d, int w,
-                                              int h, int st) {
-    Inpaint(s, mask.Data(), d, w, h, st, 3, GetParam());
-  });
+  const PixelBuffer result =
+      Apply(picture, [&](const unsigned char* s, unsigned char* d, int w, int h, int st) {
+        Inpaint(s, mask.Data(), d, w, h, st, 3, GetParam());
+      });
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x) {
-      const unsigned char expected[3] = {
-          static_cast<unsigned char>(x == 2 && y == 2 ? 0 : 60), 120, 200};
+      const unsigned char expected[3] = {static_cast<unsigned char>(x == 2 && y == 2 ? 0 : 60), 120,
+                                         200};
       // Telea's gradient term leaves a few levels of wobble inside the filled hole.
       for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(result.At(x, y, c), expected[c], 3) << x << "," << y << "," << c;
