@@ -1,0 +1,87 @@
+// Buffer checks, source wrapping and result writing shared by every export.
+#include "base/Frame.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdlib>
+
+namespace quillmark {
+
+void RaiseAssert(const char* expr, const char* func, const char* file, int line) {
+  cv::error(cv::Error::StsAssert, expr, func, file, line);
+  std::abort();  // cv::error never returns
+}
+
+void RaiseNotBuilt(const char* func, const char* file, int line) {
+  cv::error(cv::Error::StsNotImplemented, "filter not implemented", func, file, line);
+  std::abort();
+}
+
+ImageBuffer CheckBuffer(const char* func, const unsigned char* data, int width, int height,
+                        int stride) {
+  // Checked before any division or access: a zero width would divide by zero, and a channel count
+  // other than 3 or 4 would make the filters read and write past the caller's rows.
+  QM_ASSERT(data != nullptr, func);
+  QM_ASSERT(width > 0, func);
+  QM_ASSERT(height > 0, func);
+  const int channels = stride / width;
+  QM_ASSERT(channels == 3 || channels == 4, func);
+  return ImageBuffer{data, width, height, stride, channels};
+}
+
+ImageHead CheckHead(const char* func, const unsigned char* src, unsigned char* dst, int width,
+                    int height, int stride) {
+  const ImageBuffer source = CheckBuffer(func, src, width, height, stride);
+  QM_ASSERT(dst != nullptr, func);
+  return ImageHead{source, dst};
+}
+
+cv::Mat WrapBuffer(const ImageBuffer& buffer) {
+  // The matrix never writes through this header; OpenCV only takes a non-const pointer.
+  return cv::Mat(buffer.Height, buffer.Width, CV_8UC(buffer.Channels),
+                 const_cast<unsigned char*>(buffer.Data), static_cast<size_t>(buffer.Stride));
+}
+
+cv::Mat WrapSource(const ImageBuffer& source) {
+  const cv::Mat wrapped = WrapBuffer(source);
+  if (source.Channels != 4) return wrapped;
+  cv::Mat bgr;
+  cv::cvtColor(wrapped, bgr, cv::COLOR_BGRA2BGR);
+  return bgr;
+}
+
+void WriteResult(const cv::Mat& result, const ImageHead& head) {
+  // A result of another size or type would be written past the caller's rows or misread.
+  QM_ASSERT(result.rows == head.Source.Height && result.cols == head.Source.Width, "WriteResult");
+  QM_ASSERT(result.type() == CV_8UC3 || result.type() == CV_8UC1, "WriteResult");
+  const size_t stride = static_cast<size_t>(head.Source.Stride);
+  const size_t step = static_cast<size_t>(head.Source.Channels);
+  const bool grey = result.channels() == 1;
+  for (int y = 0; y < result.rows; ++y) {
+    const unsigned char* in = result.ptr<unsigned char>(y);
+    unsigned char* out = head.Destination + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < result.cols; ++x, out += step) {
+      if (grey) {
+        out[0] = out[1] = out[2] = *in++;
+      } else {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        in += 3;
+      }
+    }
+  }
+}
+
+void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst, int width, int height,
+              int stride, const char* file, int line) {
+  CheckHead(func, src, dst, width, height, stride);
+  RaiseNotBuilt(func, file, line);
+}
+
+cv::Mat ReadPicture(const char* fileName, int flags) {
+  return cv::imread(fileName, flags | cv::IMREAD_IGNORE_ORIENTATION);
+}
+
+}  // namespace quillmark

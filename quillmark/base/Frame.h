@@ -1,0 +1,81 @@
+// The frame every export runs in: checking the caller's buffers, wrapping the source as a B, G, R
+// matrix, and copying a finished result into the destination. Internal to the library.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstddef>
+
+namespace quillmark {
+
+// Raises the library's own error: cv::Exception with code -215, `expr` as message, `func` as the
+// function name.
+[[noreturn]] void RaiseAssert(const char* expr, const char* func, const char* file, int line);
+
+// Raises cv::Error::StsNotImplemented (-213) for an export whose filter is not built.
+[[noreturn]] void RaiseNotBuilt(const char* func, const char* file, int line);
+
+// The library's assertion: on failure -215 with the condition's text and the given function name.
+#define QM_ASSERT(expr, func)                                               \
+  do {                                                                      \
+    if (!(expr)) ::quillmark::RaiseAssert(#expr, func, __FILE__, __LINE__); \
+  } while (false)
+
+// A caller's pixel buffer after its head passed the checks.
+struct ImageBuffer {
+  const unsigned char* Data = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;
+  int Channels = 0;  // stride / width: 3 or 4
+};
+
+// The checked head of an export: source and destination share width, height and stride.
+struct ImageHead {
+  ImageBuffer Source;
+  unsigned char* Destination = nullptr;
+};
+
+// Checks a buffer the caller passes besides the head (a texture): non-null, width and height
+// above 0, stride / width of 3 or 4. Raises -215 naming `func` otherwise.
+ImageBuffer CheckBuffer(const char* func, const unsigned char* data, int width, int height,
+                        int stride);
+
+// Checks the common head (the source as CheckBuffer does, and a non-null destination).
+ImageHead CheckHead(const char* func, const unsigned char* src, unsigned char* dst, int width,
+                    int height, int stride);
+
+// The buffer as a matrix of its own channel count, sharing the caller's memory (read only).
+cv::Mat WrapBuffer(const ImageBuffer& buffer);
+
+// The source as an 8-bit B, G, R matrix: a header over the caller's memory for three channels,
+// a new matrix without alpha for four. Never write into it.
+cv::Mat WrapSource(const ImageBuffer& source);
+
+// Copies an 8-bit result of one or three channels and the head's size into the destination's
+// B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
+void WriteResult(const cv::Mat& result, const ImageHead& head);
+
+// Checks the head, then raises "not implemented": the export of a filter not built yet.
+[[noreturn]] void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst,
+                           int width, int height, int stride, const char* file, int line);
+
+#define QM_NOT_BUILT(func, src, dst, width, height, stride) \
+  ::quillmark::NotBuilt(func, src, dst, width, height, stride, __FILE__, __LINE__)
+
+// The flow of an export with the common head: check, wrap, filter, write. `filter` takes the
+// B, G, R matrix and returns the result matrix.
+template <class Filter>
+void RunFilter(const char* func, const unsigned char* src, unsigned char* dst, int width,
+               int height, int stride, Filter&& filter) {
+  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
+  const cv::Mat image = WrapSource(head.Source);
+  const cv::Mat result = filter(image);
+  WriteResult(result, head);
+}
+
+// cv::imread that leaves the picture as stored (no turning by its EXIF orientation), as the
+// filters expect of their texture files.
+cv::Mat ReadPicture(const char* fileName, int flags);
+
+}  // namespace quillmark

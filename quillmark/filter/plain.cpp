@@ -1,0 +1,99 @@
+// The filters that are one OpenCV operation or two: box, Gaussian and median blur, cartoon
+// stylisation, inpainting and mosaic.
+#include "base/Frame.h"
+#include "quillmark.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <cmath>
+
+namespace quillmark {
+namespace {
+
+// The reduced picture of a mosaic may hold at most this many pixels (about 768 MiB of B, G, R).
+constexpr double kMaxMosaicPixels = double(1 << 28);
+
+cv::Mat MosaicImage(const cv::Mat& image, float cellSize) {
+  // A cell size that is not a positive number, or so small that the reduced picture could not be
+  // held, is refused before the float-to-int step that would otherwise be undefined.
+  QM_ASSERT(std::isfinite(cellSize) && cellSize > 0.0f, "Mosaic");
+  const float reciprocal = 1.0f / cellSize;
+  const float reducedWidth = std::floor(static_cast<float>(image.cols) * reciprocal);
+  const float reducedHeight = std::floor(static_cast<float>(image.rows) * reciprocal);
+  QM_ASSERT(reducedWidth <= kMaxMosaicPixels && reducedHeight <= kMaxMosaicPixels &&
+                double(reducedWidth) * double(reducedHeight) <= kMaxMosaicPixels,
+            "Mosaic");
+  const cv::Size reduced(static_cast<int>(reducedWidth), static_cast<int>(reducedHeight));
+  cv::Mat small;
+  cv::resize(image, small, reduced, 0, 0, cv::INTER_LINEAR);
+  cv::Mat result;
+  cv::resize(small, result, image.size(), 0, 0, cv::INTER_NEAREST);
+  return result;
+}
+
+}  // namespace
+}  // namespace quillmark
+
+using quillmark::RunFilter;
+
+extern "C" {
+
+void QM_CALL BoxFilter(const unsigned char* src, unsigned char* dst, int width, int height,
+                       int stride, int kernelSize) {
+  RunFilter("BoxFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    cv::Mat result;
+    cv::boxFilter(image, result, -1, cv::Size(kernelSize, kernelSize), cv::Point(-1, -1), true,
+                  cv::BORDER_DEFAULT);
+    return result;
+  });
+}
+
+void QM_CALL Cartoon(const unsigned char* src, unsigned char* dst, int width, int height,
+                     int stride, float sigmaS, float sigmaR) {
+  RunFilter("Cartoon", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    cv::Mat result;
+    cv::stylization(image, result, sigmaS, sigmaR);
+    return result;
+  });
+}
+
+void QM_CALL GaussFilter(const unsigned char* src, unsigned char* dst, int width, int height,
+                         int stride, double sigma) {
+  RunFilter("GaussFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    cv::Mat result;
+    cv::GaussianBlur(image, result, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
+    return result;
+  });
+}
+
+void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst, int width, int height,
+                          int stride, int kernelSize) {
+  RunFilter("MedianFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    cv::Mat result;
+    cv::medianBlur(image, result, kernelSize);
+    return result;
+  });
+}
+
+void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
+                    float cellSize) {
+  RunFilter("Mosaic", src, dst, width, height, stride,
+            [&](const cv::Mat& image) { return quillmark::MosaicImage(image, cellSize); });
+}
+
+void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsigned char* dst,
+                     int width, int height, int stride, int radius, int method) {
+  const quillmark::ImageHead head =
+      quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
+  const quillmark::ImageBuffer maskBuffer =
+      quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
+  const cv::Mat image = quillmark::WrapSource(head.Source);
+  cv::Mat grey;
+  cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
+  cv::Mat result;
+  cv::inpaint(image, grey, result, static_cast<double>(radius), method);
+  quillmark::WriteResult(result, head);
+}
+
+}  // extern "C"

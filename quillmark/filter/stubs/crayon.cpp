@@ -1,0 +1,13 @@
+// Crayon sketch.
+// Placeholder until the family's filter is built: checks the head, then reports "not implemented".
+#include "base/Frame.h"
+#include "quillmark.h"
+
+extern "C" {
+
+void QM_CALL Crayon(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
+                    int, int) {
+  QM_NOT_BUILT("Crayon", src, dst, width, height, stride);
+}
+
+}  // extern "C"

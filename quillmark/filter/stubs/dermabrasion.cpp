@@ -1,0 +1,13 @@
+// Skin smoothing.
+// Placeholder until the family's filter is built: checks the head, then reports "not implemented".
+#include "base/Frame.h"
+#include "quillmark.h"
+
+extern "C" {
+
+void QM_CALL Dermabrasion(const unsigned char* src, unsigned char* dst, int width, int height,
+                          int stride, int, int, int) {
+  QM_NOT_BUILT("Dermabrasion", src, dst, width, height, stride);
+}
+
+}  // extern "C"

@@ -1,0 +1,77 @@
+// Writing results into the caller's buffer: grey results, foreign bytes, refused results.
+#include "base/Frame.h"
+
+#include "PixelBuffers.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmark {
+namespace {
+
+using test::MakeBuffer;
+using test::OtherBytesKept;
+using test::PixelBuffer;
+
+ImageHead HeadOf(PixelBuffer& buffer) {
+  return CheckHead("test", buffer.Data(), buffer.Data(), buffer.Width, buffer.Height,
+                   buffer.Stride);
+}
+
+TEST(WriteResult, GreyResultFillsBlueGreenAndRed) {
+  PixelBuffer dst = MakeBuffer(5, 3, 4, 5 * 4 + 3, 0x11);
+  const PixelBuffer before = dst;
+  cv::Mat grey(3, 5, CV_8UC1);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) grey.at<uchar>(y, x) = static_cast<uchar>(10 * y + x);
+  WriteResult(grey, HeadOf(dst));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(dst.At(x, y, c), 10 * y + x);
+  EXPECT_TRUE(OtherBytesKept(dst, before));
+}
+
+TEST(WriteResult, RefusesAResultOfAnotherSizeOrType) {
+  PixelBuffer dst = MakeBuffer(5, 3, 3, 15, 0x11);
+  const PixelBuffer before = dst;
+  const cv::Mat results[] = {
+      cv::Mat(4, 5, CV_8UC3, cv::Scalar::all(1)), cv::Mat(3, 6, CV_8UC3, cv::Scalar::all(1)),
+      cv::Mat(3, 5, CV_8UC4, cv::Scalar::all(1)), cv::Mat(3, 5, CV_32FC3, cv::Scalar::all(1))};
+  for (const cv::Mat& result : results) {
+    try {
+      WriteResult(result, HeadOf(dst));
+      ADD_FAILURE() << "written";
+    } catch (const cv::Exception& e) {
+      EXPECT_EQ(e.code, cv::Error::StsAssert);
+    }
+    EXPECT_EQ(dst.Bytes, before.Bytes);
+  }
+}
+
+TEST(WrapSource, SharesThreeChannelMemoryAndDropsAlpha) {
+  PixelBuffer three = test::MakePicture(6, 4, 3, 20);
+  const cv::Mat wrapped = WrapSource(CheckBuffer("test", three.Data(), 6, 4, 20));
+  EXPECT_EQ(wrapped.data, three.Data());
+  EXPECT_EQ(wrapped.step, 20u);
+
+  PixelBuffer four = test::MakePicture(6, 4, 4, 27);
+  const cv::Mat bgr = WrapSource(CheckBuffer("test", four.Data(), 6, 4, 27));
+  ASSERT_EQ(bgr.type(), CV_8UC3);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(bgr.at<cv::Vec3b>(y, x)[c], four.At(x, y, c));
+}
+
+TEST(CheckBuffer, ReportsTheConditionAndTheFunction) {
+  const unsigned char pixels[8] = {};
+  try {
+    CheckBuffer("Sketch", pixels, 0, 1, 8);
+    FAIL();
+  } catch (const cv::Exception& e) {
+    EXPECT_EQ(e.code, cv::Error::StsAssert);
+    EXPECT_EQ(e.err, "width > 0");
+    EXPECT_EQ(e.func, "Sketch");
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
