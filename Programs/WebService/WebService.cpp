@@ -237,6 +237,7 @@ void FWebService::OnUpload(const httplib::Request& Request, httplib::Response& R
     return SetError(Response, 400, "expected a multipart form with the field \"file\"", true);
   }
   const httplib::MultipartFormData File = Request.get_file_value("file");
+  // An empty picture (what a client sends for a file it could not read) is refused, not filed.
   if (File.content.empty())
   {
     return SetError(Response, 400, "the file is empty", true);
