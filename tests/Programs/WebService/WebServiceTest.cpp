@@ -1,0 +1,579 @@
+// Runs the real WebService program on a free loopback port with a temporary data folder and talks
+// to it as the walk-through program does: pretty-printed JSON posts with key and action, the
+// multipart picture upload, archive downloads unpacked with the real 7za.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace
+{
+// Characters that must be escaped in a query string, to show the key survives the addresses.
+const std::string TestKey = "test key|42|+&=";
+const std::string Boundary = "----LumarelleUE4Client20150922ABS";
+const fs::path Catalogue = WEBSERVICE_CATALOGUE;
+
+std::string ReadBytes(const fs::path& Path)
+{
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& Path, const std::string& Bytes)
+{
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::string Encode(const std::string& Text)
+{
+  std::string Out;
+  char Hex[4];
+  for (const unsigned char C : Text)
+  {
+    std::snprintf(Hex, sizeof(Hex), "%%%02X", C);
+    Out += std::isalnum(C) ? std::string(1, static_cast<char>(C)) : std::string(Hex);
+  }
+  return Out;
+}
+
+pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>& ExtraEnv, int StdoutFd)
+{
+  std::vector<char*> Argv;
+  for (const std::string& Arg : Args)
+  {
+    Argv.push_back(const_cast<char*>(Arg.c_str()));
+  }
+  Argv.push_back(nullptr);
+  std::vector<char*> Envp;
+  for (char** Var = environ; *Var; ++Var)
+  {
+    if (std::string(*Var).rfind("WEBSERVICE_KEY=", 0) != 0)
+    {
+      Envp.push_back(*Var);
+    }
+  }
+  for (const std::string& Var : ExtraEnv)
+  {
+    Envp.push_back(const_cast<char*>(Var.c_str()));
+  }
+  Envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  if (StdoutFd >= 0)
+  {
+    posix_spawn_file_actions_adddup2(&Actions, StdoutFd, STDOUT_FILENO);
+  }
+  else
+  {
+    posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t Pid = -1;
+  const int Error = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data());
+  posix_spawn_file_actions_destroy(&Actions);
+  return Error == 0 ? Pid : -1;
+}
+
+int WaitExit(pid_t Pid)
+{
+  int Status = 0;
+  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR)
+  {
+  }
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+// The whole upload body as the client frames it: no blank after the part headers' colons.
+std::string UploadBody(const std::string& FileName, const std::string& Bytes)
+{
+  return "--" + Boundary + "\r\n" + "Content-Disposition:form-data;name=\"file\";filename=\"" + FileName + "\"\r\n" +
+         "Content-Type:application/octet-stream\r\n\r\n" + Bytes + "\r\n--" + Boundary + "--\r\n";
+}
+
+class WebServiceTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::string Pattern = (fs::temp_directory_path() / "WebServiceTest-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+    Temp = Pattern;
+    Data = Temp / "data";
+    Start();
+  }
+
+  void TearDown() override
+  {
+    if (Pid > 0)
+    {
+      EXPECT_EQ(Stop(), 0) << "the server did not stop cleanly";
+    }
+    fs::remove_all(Temp);
+  }
+
+  void Start()
+  {
+    int Pipe[2];
+    ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
+    Pid = Spawn({WEBSERVICE_EXE, "--port", "0", "--catalogue", Catalogue.string(), "--data", Data.string()},
+                {"WEBSERVICE_KEY=" + TestKey}, Pipe[1]);
+    close(Pipe[1]);
+    ASSERT_GT(Pid, 0);
+    std::string Line;
+    char C = 0;
+    pollfd Poll{Pipe[0], POLLIN, 0};
+    // A guard against a server that never starts, not a speed check.
+    while (poll(&Poll, 1, 30000) == 1 && read(Pipe[0], &C, 1) == 1 && C != '\n')
+    {
+      Line += C;
+    }
+    close(Pipe[0]);
+    ASSERT_EQ(sscanf(Line.c_str(), "listening on 127.0.0.1:%d", &Port), 1) << "first line: " << Line;
+    ASSERT_GT(Port, 0);
+  }
+
+  int Stop()
+  {
+    kill(Pid, SIGTERM);
+    const int Code = WaitExit(Pid);
+    Pid = -1;
+    return Code;
+  }
+
+  void Restart()
+  {
+    ASSERT_EQ(Stop(), 0);
+    Start();
+  }
+
+  // Runs a further server that is expected to refuse to start, and returns its exit code.
+  static int RunToExit(int OnPort, const fs::path& CatalogueDir, const fs::path& DataDir)
+  {
+    const pid_t Other = Spawn({WEBSERVICE_EXE, "--port", std::to_string(OnPort), "--catalogue", CatalogueDir.string(),
+                               "--data", DataDir.string()},
+                              {"WEBSERVICE_KEY=" + TestKey}, -1);
+    int Status = 0;
+    pid_t Done = 0;
+    // A guard against a server that keeps running, not a speed check.
+    for (int i = 0; i < 3000 && (Done = waitpid(Other, &Status, WNOHANG)) == 0; ++i)
+    {
+      usleep(10000);
+    }
+    if (Done != Other)
+    {
+      kill(Other, SIGKILL);
+      waitpid(Other, &Status, 0);
+      return -1;
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(Port); }
+
+  // A post as the client sends it: the payload's members, then key and action, tab-indented.
+  httplib::Result Act(const std::string& Action, json Payload = json::object(), const std::string& Key = TestKey)
+  {
+    Payload["key"] = Key;
+    Payload["action"] = Action;
+    return httplib::Client(Base()).Post("/api", Payload.dump(1, '\t'), "application/json; charset=utf-8");
+  }
+
+  json ActOk(const std::string& Action, json Payload = json::object())
+  {
+    const httplib::Result Result = Act(Action, std::move(Payload));
+    if (!Result || Result->status != 200)
+    {
+      ADD_FAILURE() << Action << " failed: " << (Result ? Result->status : -1);
+      return json();
+    }
+    return json::parse(Result->body);
+  }
+
+  httplib::Result Upload(const std::string& FileName, const std::string& Bytes, const std::string& Key = TestKey)
+  {
+    const std::string Body = UploadBody(FileName, Bytes);
+    httplib::Headers Headers{{"Content-Length", std::to_string(Body.size())}};
+    return httplib::Client(Base()).Post("/upload?key=" + Encode(Key), Headers, Body,
+                                        "multipart/form-data; boundary=" + Boundary);
+  }
+
+  httplib::Result Get(const std::string& PathAndQuery) { return httplib::Client(Base()).Get(PathAndQuery); }
+
+  std::vector<std::string> Uploads() const
+  {
+    std::vector<std::string> Names;
+    for (const fs::directory_entry& Item : fs::directory_iterator(Data / "uploads"))
+    {
+      Names.push_back(Item.path().filename().string());
+    }
+    return Names;
+  }
+
+  fs::path Temp;
+  fs::path Data;
+  pid_t Pid = -1;
+  int Port = 0;
+};
+
+json SceneParams(double Value)
+{
+  json Params = json::object();
+  for (const char* Name : {"ThinClouds", "CloudsLight", "SkyGlobal_R", "SkyGlobal_G", "SkyGlobal_B", "SkyGlobal_A",
+                           "Vignette", "Saturation", "Contrast", "Exposure", "HBAO"})
+  {
+    Params[Name] = Value;
+    Value += 1.0;
+  }
+  return Params;
+}
+
+json SavedConfig()
+{
+  return json{{"Scenes", {{"DayTime", 14}, {"Weather", 2}}},
+              {"Materials",
+               {{{"ObjectName", "Floor_01"},
+                 {"MaterialIndex", 0},
+                 {"MaterialId", 101},
+                 {"MaterialShowName", "橡木地板"},
+                 {"MaterialName", "M_Floor_Oak"},
+                 {"MaterialColor", "FF7F00FF"},
+                 {"MaterialSaturation", 0.30000001192092896},
+                 {"MaterialGray", 0},
+                 {"MaterialCoarse", 1},
+                 {"MaterialSize", 9.0100002288818359},
+                 {"MaterialDirection", 0}}}}};
+}
+}  // namespace
+
+TEST_F(WebServiceTest, MaterialListAnswersEachWayTheEditorAsks)
+{
+  struct FCase
+  {
+    int64_t ParentId;
+    const char* CategoryName;
+    int64_t ReplyParentId;
+    std::vector<int64_t> Ids;
+  };
+  const FCase Cases[] = {
+    {0, "", 0, {1, 2}},                          // the editor opens: top-level categories
+    {1, "", 1, {3, 103}},                        // a category tile: sub-categories, then materials
+    {3, "", 3, {101, 102}},
+    {0, "木地板", 3, {101, 102}},                // the same category chosen by name
+    {0, "所有材质", 0, {101, 102, 103, 104, 105}},  // the all-materials option
+    {0, "没有这个分类", 0, {}},
+    {999, "", 999, {}},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(std::to_string(Case.ParentId) + " " + Case.CategoryName);
+    const json Reply = ActOk("MaterialList", {{"ParentId", Case.ParentId}, {"CategoryName", Case.CategoryName}});
+    EXPECT_EQ(Reply["ParentId"], Case.ReplyParentId);
+    std::vector<int64_t> Ids;
+    for (const json& Entry : Reply["Materials"])
+    {
+      Ids.push_back(Entry["MaterialId"].get<int64_t>());
+    }
+    EXPECT_EQ(Ids, Case.Ids);
+  }
+
+  const json Floor = ActOk("MaterialList", {{"ParentId", 1}, {"CategoryName", ""}})["Materials"];
+  EXPECT_EQ(Floor[0], json({{"MaterialShowName", "木地板"}, {"Type", 0}, {"MaterialId", 3}, {"MaterialName", ""}}));
+  EXPECT_EQ(Floor[1], json({{"MaterialShowName", "白色大理石"}, {"Type", 1}, {"MaterialId", 103},
+                            {"MaterialName", "M_Floor_Marble"}}));
+}
+
+TEST_F(WebServiceTest, IconComesAsTheJpegBytes)
+{
+  const httplib::Result Icon = Act("DownloadMaterialIcon", {{"Id", 101}, {"Rand", 7}});
+  ASSERT_TRUE(Icon);
+  EXPECT_EQ(Icon->status, 200);
+  EXPECT_EQ(Icon->get_header_value("Content-Type"), "image/jpeg");
+  EXPECT_EQ(Icon->body, ReadBytes(Catalogue / "icons" / "101.jpg"));
+  EXPECT_EQ(Icon->body.substr(0, 3), "\xFF\xD8\xFF");
+
+  // A category or unknown id has no icon: an error code, so the client stores nothing.
+  for (const int64_t Id : {3, 999})
+  {
+    const httplib::Result Missing = Act("DownloadMaterialIcon", {{"Id", Id}, {"Rand", 8}});
+    ASSERT_TRUE(Missing);
+    EXPECT_EQ(Missing->status, 404) << Id;
+  }
+}
+
+TEST_F(WebServiceTest, ArchiveDownloadUnpacksIntoTheMaterialAsset)
+{
+  const json Url = ActOk("DownloadMaterialUrl", {{"Id", 104}, {"loaclid", 3}, {"RequestId", 0}});
+  const std::string FileUrl = Url["FileUrl"];
+  ASSERT_EQ(FileUrl.rfind(Base() + "/", 0), 0u) << FileUrl;
+
+  const httplib::Result Archive = Get(FileUrl.substr(Base().size()));
+  ASSERT_TRUE(Archive);
+  ASSERT_EQ(Archive->status, 200);
+  EXPECT_EQ(Url["FileSize"], Archive->body.size());
+
+  const fs::path ArchiveFile = Temp / "12345.temp";
+  WriteBytes(ArchiveFile, Archive->body);
+  const fs::path MatDir = Temp / "Content" / "mat";
+  const pid_t Unpacker = Spawn({SEVEN_ZA, "x", ArchiveFile.string(), "-o" + MatDir.string(), "-aoa"}, {}, -1);
+  ASSERT_GT(Unpacker, 0);
+  ASSERT_EQ(WaitExit(Unpacker), 0);
+
+  const json Asset = json::parse(ReadBytes(MatDir / "M_Wall_Paint.json"));
+  EXPECT_EQ(Asset["Kind"], "Material");
+  for (const char* Parameter : {"sel", "BaseColor", "BaseMap_D", "BaseMap_In", "NormalIntensity", "UvScale", "UvRota"})
+  {
+    EXPECT_TRUE(Asset["Parameters"].contains(Parameter)) << Parameter;
+  }
+  EXPECT_EQ(Asset["Parameters"]["BaseColor"].size(), 4u);
+  EXPECT_EQ(Asset["Textures"]["BaseMap"], "/Game/mat/T_Wall_Paint_D");
+  EXPECT_EQ(ReadBytes(MatDir / "T_Wall_Paint_D.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+  // No archive for an unknown material: the reply the client reports as a failed download.
+  EXPECT_EQ(ActOk("DownloadMaterialUrl", {{"Id", 999}, {"loaclid", 0}, {"RequestId", 0}}),
+            json({{"FileSize", 0}, {"FileUrl", ""}}));
+}
+
+TEST_F(WebServiceTest, SavedConfigurationReadsBack)
+{
+  const json Categories = json::array({"所有材质", "地板", "墙面"});
+  EXPECT_EQ(ActOk("ReadConfig"), json({{"MaterialCategory", Categories}}));
+
+  EXPECT_EQ(ActOk("SaveConfig", SavedConfig()), json({{"status", 1}}));
+  json Expected = SavedConfig();
+  Expected["MaterialCategory"] = Categories;
+  EXPECT_EQ(ActOk("ReadConfig"), Expected);  // without the request's key and action
+
+  // A malformed save is refused and changes nothing.
+  for (const json& Bad : {json{{"Scenes", {{"DayTime", 9}}}}, json{{"Scenes", 1}, {"Materials", json::array()}},
+                          json{{"Scenes", json::object()}, {"Materials", {1, 2}}}})
+  {
+    const httplib::Result Refused = Act("SaveConfig", Bad);
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Refused->status, 400) << Bad.dump();
+    EXPECT_EQ(json::parse(Refused->body)["status"], 0);
+  }
+  EXPECT_EQ(ActOk("ReadConfig"), Expected);
+}
+
+TEST_F(WebServiceTest, SceneParametersReadBackExactly)
+{
+  EXPECT_EQ(ActOk("ReadData"), json({{"status", 0}}));  // nothing stored: nothing to load
+
+  const json Params = SceneParams(0.10000000149011612);
+  EXPECT_EQ(ActOk("SaveData", Params), json({{"status", 1}}));
+  json Expected{{"status", 2}};
+  Expected.update(Params);
+  EXPECT_EQ(ActOk("ReadData"), Expected);
+
+  json Incomplete = SceneParams(5);
+  Incomplete.erase("HBAO");
+  const httplib::Result Refused = Act("SaveData", Incomplete);
+  ASSERT_TRUE(Refused);
+  EXPECT_EQ(Refused->status, 400);
+  EXPECT_EQ(ActOk("ReadData"), Expected);
+}
+
+TEST_F(WebServiceTest, UploadIsStoredByteForByteAndFiled)
+{
+  std::string Bytes("\x89PNG\r\n\x1A\n", 8);
+  Bytes += '\0';
+  // Framing look-alikes (though never the whole delimiter, which no part may hold).
+  Bytes += "\r\n--" + Boundary.substr(0, 20) + "\r\n\r\n--\r\n\xFF\xFE";
+  for (int i = 0; i < 70000; ++i)
+  {
+    Bytes += static_cast<char>(i * 31 % 251);
+  }
+  const httplib::Result Reply = Upload("HighresScreenshot00007.png", Bytes);
+  ASSERT_TRUE(Reply);
+  ASSERT_EQ(Reply->status, 200) << Reply->body;
+  const json Uploaded = json::parse(Reply->body);
+  EXPECT_EQ(Uploaded["status"], "ok");
+  EXPECT_EQ(Uploaded["url"], Base() + "/uploads/000001-HighresScreenshot00007.png");
+  const std::string Stored = ReadBytes(Data / "uploads" / "000001-HighresScreenshot00007.png");
+  EXPECT_TRUE(Stored == Bytes) << "stored " << Stored.size() << " bytes of " << Bytes.size();
+
+  EXPECT_EQ(ActOk("SaveScreenshot", {{"url", Uploaded["url"]}}), json({{"status", 1}}));
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Uploaded["url"]}}), json({{"status", 1}, {"aid", 1}}));
+
+  const json Second = json::parse(Upload("全景.png", "jpeg bytes")->body);
+  EXPECT_EQ(Second["url"], Base() + "/uploads/000002-______.png");  // non-ASCII letters made safe
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Second["url"]}})["aid"], 2);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Uploaded["url"]}})["aid"], 1);  // filed once
+
+  // An empty picture (the client's unreadable file) is not stored.
+  const httplib::Result Empty = Upload("HighresScreenshot00008.png", "");
+  ASSERT_TRUE(Empty);
+  EXPECT_EQ(Empty->status, 400);
+  EXPECT_EQ(json::parse(Empty->body)["status"], "error");
+  EXPECT_EQ(Uploads().size(), 2u);
+}
+
+TEST_F(WebServiceTest, WrongKeyIsRefusedEverywhere)
+{
+  for (const char* Action : {"MaterialList", "DownloadMaterialIcon", "DownloadMaterialUrl", "ReadConfig", "SaveConfig",
+                             "SaveScreenshot", "SaveFullview", "ReadData", "SaveData"})
+  {
+    for (const std::string& Key : {std::string("wrong"), std::string(), TestKey + "x", TestKey.substr(1)})
+    {
+      const httplib::Result Refused = Act(Action, {{"Id", 101}}, Key);
+      ASSERT_TRUE(Refused);
+      EXPECT_EQ(Refused->status, 403) << Action << " with key '" << Key << "'";
+    }
+  }
+  const httplib::Result NoKey = httplib::Client(Base()).Post("/api", R"({"action":"ReadConfig"})", "application/json");
+  ASSERT_TRUE(NoKey);
+  EXPECT_EQ(NoKey->status, 403);
+
+  const httplib::Result Upload = this->Upload("a.png", "bytes", "wrong");
+  ASSERT_TRUE(Upload);
+  EXPECT_EQ(Upload->status, 403);
+  EXPECT_TRUE(Uploads().empty());
+
+  const std::string FileUrl = ActOk("DownloadMaterialUrl", {{"Id", 101}, {"loaclid", 0}, {"RequestId", 0}})["FileUrl"];
+  const std::string ArchivePath = FileUrl.substr(Base().size(), FileUrl.find('?') - Base().size());
+  for (const std::string& Query : {std::string(), std::string("?key=wrong")})
+  {
+    const httplib::Result Refused = Get(ArchivePath + Query);
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Refused->status, 403) << Query;
+  }
+}
+
+TEST_F(WebServiceTest, SavedDataSurvivesARestart)
+{
+  ActOk("SaveConfig", SavedConfig());
+  ActOk("SaveData", SceneParams(1.5));
+  const json Uploaded = json::parse(Upload("HighresScreenshot00001.png", "first")->body);
+  ActOk("SaveFullview", {{"url", Uploaded["url"]}});
+
+  Restart();
+
+  json Config = ActOk("ReadConfig");
+  Config.erase("MaterialCategory");
+  EXPECT_EQ(Config, SavedConfig());
+  EXPECT_EQ(ActOk("ReadData")["HBAO"], 11.5);
+  const json Next = json::parse(Upload("HighresScreenshot00001.png", "second")->body);
+  EXPECT_EQ(Next["url"], Base() + "/uploads/000002-HighresScreenshot00001.png");
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Next["url"]}})["aid"], 2);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Uploaded["url"]}})["aid"], 1);  // address of the earlier run
+  EXPECT_EQ(ReadBytes(Data / "uploads" / "000001-HighresScreenshot00001.png"), "first");
+}
+
+TEST_F(WebServiceTest, APortInUseIsNotShared)
+{
+  EXPECT_EQ(RunToExit(Port, Catalogue, Temp / "second"), 1);
+}
+
+TEST_F(WebServiceTest, ABrokenCatalogueStopsTheStart)
+{
+  const json Good = json::parse(ReadBytes(Catalogue / "catalogue.json"));
+  struct FCase
+  {
+    const char* What;
+    std::function<void(json&)> Break;
+    const char* RemovedFile;
+  };
+  const FCase Cases[] = {
+    {"a material name that is a path", [](json& C) { C["Materials"][0]["Name"] = "../M_Floor_Oak"; }, nullptr},
+    {"an id used twice", [](json& C) { C["Materials"][1]["Id"] = 1; }, nullptr},
+    {"a category name used twice", [](json& C) { C["Categories"][1]["ShowName"] = "地板"; }, nullptr},
+    {"a parent not listed before", [](json& C) { C["Categories"][0]["ParentId"] = 3; }, nullptr},
+    {"a missing archive", [](json&) {}, "archives/M_Wall_Brick.7z"},
+    {"a missing icon", [](json&) {}, "icons/103.jpg"},
+  };
+  for (const FCase& Case : Cases)
+  {
+    const fs::path Broken = Temp / "broken";
+    fs::remove_all(Broken);
+    fs::copy(Catalogue, Broken, fs::copy_options::recursive);
+    json Changed = Good;
+    Case.Break(Changed);
+    WriteBytes(Broken / "catalogue.json", Changed.dump());
+    if (Case.RemovedFile)
+    {
+      fs::remove(Broken / Case.RemovedFile);
+    }
+    EXPECT_EQ(RunToExit(0, Broken, Temp / "unused"), 1) << Case.What;
+  }
+}
+
+TEST_F(WebServiceTest, PathsFromRequestsStayInsideTheirFolders)
+{
+  ActOk("SaveConfig", SavedConfig());
+  const std::string KeyQuery = "?key=" + Encode(TestKey);
+  for (const char* Path : {"/materials/../catalogue.json", "/materials/%2e%2e%2fcatalogue.json",
+                                  "/materials/..%2F..%2Fetc%2Fpasswd.7z", "/materials/M_Floor_Oak.7z",
+                                  "/archives/M_Floor_Oak.7z", "/icons/101.jpg", "/catalogue.json",
+                                  "/uploads/../config.json", "/config.json"})
+  {
+    const httplib::Result Refused = Get(Path + KeyQuery);
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Refused->status, 404) << Path;
+  }
+
+  for (const char* Name : {"../../evil.png", "..\\..\\evil.png", "/tmp/evil.png", "..", ".hidden"})
+  {
+    const json Stored = json::parse(Upload(Name, "x")->body);
+    const std::string File = std::string(Stored["url"]).substr((Base() + "/uploads/").size());
+    EXPECT_EQ(File.find('/'), std::string::npos) << Name;
+    EXPECT_TRUE(fs::is_regular_file(Data / "uploads" / File)) << Name;
+  }
+  EXPECT_FALSE(fs::exists(Data / "evil.png"));
+  EXPECT_FALSE(fs::exists(Temp / "evil.png"));
+
+  for (const std::string& Url : {Base() + "/uploads/../config.json", Base() + "/uploads/", Base() + "/uploads/..",
+                                 Base() + "/uploads/%2e%2e%2fconfig.json", std::string("config.json")})
+  {
+    const httplib::Result Refused = Act("SaveScreenshot", {{"url", Url}});
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Refused->status, 400) << Url;
+  }
+}
+
+TEST_F(WebServiceTest, MalformedRequestsAreRefused)
+{
+  httplib::Client Client(Base());
+  struct FCase
+  {
+    std::string Body;
+    int Code;
+  };
+  const FCase Cases[] = {
+    {"not json", 400},
+    {R"(["MaterialList"])", 400},
+    {json{{"key", TestKey}, {"action", "DeleteEverything"}}.dump(), 400},
+    {json{{"key", TestKey}, {"action", "DownloadMaterialIcon"}, {"Id", "101"}}.dump(), 400},
+    {json{{"key", TestKey}, {"action", "DownloadMaterialUrl"}}.dump(), 400},
+    {json{{"key", TestKey}, {"action", "SaveScreenshot"}, {"url", 5}}.dump(), 400},
+    {json{{"key", TestKey}, {"action", "MaterialList"}, {"Pad", std::string(9u << 20, 'x')}}.dump(), 413},
+  };
+  for (const FCase& Case : Cases)
+  {
+    const httplib::Result Result = Client.Post("/api", Case.Body, "application/json; charset=utf-8");
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->status, Case.Code) << Case.Body.substr(0, 80);
+    EXPECT_EQ(json::parse(Result->body, nullptr, false)["status"], 0);
+  }
+  const httplib::Result NotMultipart = Client.Post("/upload?key=" + Encode(TestKey), "raw", "image/png");
+  ASSERT_TRUE(NotMultipart);
+  EXPECT_EQ(NotMultipart->status, 400);
+}
