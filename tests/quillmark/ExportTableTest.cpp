@@ -110,10 +110,10 @@ const ExportRow kRows[] = {
     {"Inpaint", kBuilt, Extra::Mask,
      [](const Call& c) { Inpaint(c.Src, c.Aux, c.Dst, c.Width, c.Height, c.Stride, 3, 1); }},
     // edge
-    {"HighPassSharpen", kPending, Extra::None,
+    {"HighPassSharpen", kBuilt, Extra::None,
      [](const Call& c) { HighPassSharpen(c.Src, c.Dst, c.Width, c.Height, c.Stride, 2.0f, 1); }},
     //
-    {"FindEdge", kPending, Extra::None,
+    {"FindEdge", kBuilt, Extra::None,
      [](const Call& c) { FindEdge(c.Src, c.Dst, c.Width, c.Height, c.Stride); }},
     // facedetect
     {"FaceDetect", kPending, Extra::None,
@@ -146,10 +146,10 @@ const ExportRow kRows[] = {
        TSmoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
     // tone
-    {"AutoLevel", kPending, Extra::None,
+    {"AutoLevel", kBuilt, Extra::None,
      [](const Call& c) { AutoLevel(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.01); }},
     //
-    {"AutoContrast", kPending, Extra::None,
+    {"AutoContrast", kBuilt, Extra::None,
      [](const Call& c) { AutoContrast(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.01); }},
     // oilpainttexture
     {"OilPaintWithTexture", kPending, Extra::None,
@@ -160,10 +160,10 @@ const ExportRow kRows[] = {
     {"MSRCR", kPending, Extra::None,
      [](const Call& c) { MSRCR(c.Src, c.Dst, c.Width, c.Height, c.Stride, 15, 3, 0, 2.0f); }},
     // sketch
-    {"Sketch", kPending, Extra::None,
+    {"Sketch", kBuilt, Extra::None,
      [](const Call& c) { Sketch(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0); }},
     // crayon
-    {"Crayon", kPending, Extra::None,
+    {"Crayon", kBuilt, Extra::None,
      [](const Call& c) { Crayon(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0, 0); }},
 };
 

@@ -1,0 +1,130 @@
+// Histogram tone corrections: the clipping points of cumulative histograms stretched to black and
+// white, one mapping for all channels (AutoContrast) or one per channel (AutoLevel).
+#include "base/Frame.h"
+#include "quillmark.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace quillmark {
+namespace {
+
+// The cumulative histogram of one 8-bit channel: bin k counts the values k or less.
+cv::Mat CumulativeHistogram(const cv::Mat& channel) {
+  const int channels[] = {0};
+  const int histSize[] = {256};
+  const float range[] = {0, 256};
+  const float* ranges[] = {range};
+  cv::Mat hist;
+  cv::calcHist(&channel, 1, channels, cv::Mat(), hist, 1, histSize, ranges, true, false);
+  float* bins = hist.ptr<float>();
+  for (int k = 1; k < 256; ++k) bins[k] += bins[k - 1];
+  return hist;
+}
+
+// The first bin whose cumulative count reaches `threshold`, or -1.
+int Find(const cv::Mat& hist, float threshold) {
+  if (hist.rows != 256) RaiseAssert("hist.rows==256", "Find", __FILE__, __LINE__);
+  const float* bins = hist.ptr<float>();
+  for (int i = 0; i < 256; ++i)
+    if (threshold <= bins[i]) return i;
+  return -1;
+}
+
+// Values below `low` become 0, above `high` 255, and the ramp between them is stretched to 0..255.
+cv::Mat BuildLevelsTable(float low, float high) {
+  cv::Mat table(256, 1, CV_8UC1);
+  for (int i = 0; i < 256; ++i) {
+    const float v = static_cast<float>(i);
+    unsigned char entry;
+    if (v < low)
+      entry = 0;
+    else if (v > high)
+      entry = 255;
+    else if (high == low)
+      entry = 0;  // the ramp of a single level is 0 / 0: kept as 0 without a NaN conversion
+    else
+      entry = cv::saturate_cast<unsigned char>(((v - low) / (high - low)) * 255.0f);
+    table.at<unsigned char>(i) = entry;
+  }
+  return table;
+}
+
+// The clip fraction in single precision. A NaN has no clipping points and is refused; a finite
+// value beyond the float range is held at the largest float (clipping as infinity does) rather
+// than converted out of range.
+float ClipFraction(double clip, const char* func) {
+  QM_ASSERT(!std::isnan(clip), func);
+  return static_cast<float>(std::clamp(clip, -double(FLT_MAX), double(FLT_MAX)));
+}
+
+struct Thresholds {
+  float Low, High;
+};
+
+Thresholds ClipThresholds(const cv::Mat& image, float clip) {
+  const float pixels = static_cast<float>(static_cast<double>(image.rows) * image.cols);
+  return {pixels * clip, (1 - clip) * pixels};
+}
+
+cv::Mat AutoContrastImage(const cv::Mat& image, float clip) {
+  std::vector<cv::Mat> channels;
+  cv::split(image, channels);
+  const Thresholds thresholds = ClipThresholds(image, clip);
+  int low = 255;
+  int high = 0;
+  for (const cv::Mat& channel : channels) {
+    const cv::Mat hist = CumulativeHistogram(channel);
+    low = std::min(low, Find(hist, thresholds.Low));
+    high = std::max(high, Find(hist, thresholds.High));
+  }
+  const cv::Mat table = BuildLevelsTable(static_cast<float>(low), static_cast<float>(high));
+  cv::Mat result;
+  cv::LUT(image, table, result);
+  return result;
+}
+
+cv::Mat AutoLevelImage(const cv::Mat& image, float clip) {
+  std::vector<cv::Mat> channels;
+  cv::split(image, channels);
+  const Thresholds thresholds = ClipThresholds(image, clip);
+  std::vector<cv::Mat> mapped;
+  for (const cv::Mat& channel : channels) {
+    const cv::Mat hist = CumulativeHistogram(channel);
+    const int low = Find(hist, thresholds.Low);
+    const int high = Find(hist, thresholds.High);
+    const cv::Mat table = BuildLevelsTable(static_cast<float>(low), static_cast<float>(high));
+    cv::Mat out = cv::Mat::zeros(image.size(), CV_8UC1);
+    cv::LUT(channel, table, out);
+    mapped.push_back(out);
+  }
+  cv::Mat result;
+  cv::merge(mapped, result);
+  return result;
+}
+
+}  // namespace
+}  // namespace quillmark
+
+extern "C" {
+
+void QM_CALL AutoLevel(const unsigned char* src, unsigned char* dst, int width, int height,
+                       int stride, double clip) {
+  quillmark::RunFilter("AutoLevel", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    return quillmark::AutoLevelImage(image, quillmark::ClipFraction(clip, "AutoLevel"));
+  });
+}
+
+void QM_CALL AutoContrast(const unsigned char* src, unsigned char* dst, int width, int height,
+                          int stride, double clip) {
+  quillmark::RunFilter("AutoContrast", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    return quillmark::AutoContrastImage(image, quillmark::ClipFraction(clip, "AutoContrast"));
+  });
+}
+
+}  // extern "C"
