@@ -129,8 +129,8 @@ QM_EXPORT void QM_CALL VudoXingMang(const unsigned char* src, unsigned char* dst
 QM_EXPORT void QM_CALL OilPaintWithTexture(const unsigned char* src, unsigned char* dst, int width,
                                            int height, int stride, int radius, int levels,
                                            float textureExponent);
-/* Multi-scale retinex with colour restoration: largest sigma, number of scales, scale mode,
- * stretch width in standard deviations. Not re-entrant. */
+/* Multi-scale retinex with colour restoration: largest sigma, number of scales (at most 8),
+ * scale mode, stretch width in standard deviations. */
 QM_EXPORT void QM_CALL MSRCR(const unsigned char* src, unsigned char* dst, int width, int height,
                              int stride, int scale, int scaleCount, int scaleMode, float cvar);
 /* Colour-dodge pencil sketch at `level` percent. */

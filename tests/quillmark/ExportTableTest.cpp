@@ -61,13 +61,13 @@ const ExportRow kRows[] = {
     {"OilPaint", kPending, Extra::None,
      [](const Call& c) { OilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20); }},
     // dermabrasion
-    {"Dermabrasion", kPending, Extra::None,
+    {"Dermabrasion", kBuilt, Extra::None,
      [](const Call& c) { Dermabrasion(c.Src, c.Dst, c.Width, c.Height, c.Stride, 5, 50, 10); }},
     // coherence
-    {"GTA5Style", kPending, Extra::None,
+    {"GTA5Style", kBuilt, Extra::None,
      [](const Call& c) { GTA5Style(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0, 0); }},
     //
-    {"CoherenceFilter", kPending, Extra::None,
+    {"CoherenceFilter", kBuilt, Extra::None,
      [](const Call& c) {
        CoherenceFilter(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 5, 0.5f, 2);
      }},
@@ -116,7 +116,7 @@ const ExportRow kRows[] = {
     {"FindEdge", kBuilt, Extra::None,
      [](const Call& c) { FindEdge(c.Src, c.Dst, c.Width, c.Height, c.Stride); }},
     // facedetect
-    {"FaceDetect", kPending, Extra::None,
+    {"FaceDetect", kBuilt, Extra::None,
      [](const Call& c) {
        FaceDetect(c.Src, c.Dst, c.Width, c.Height, c.Stride, 1.2f, 3, 10, 100);
      }},
@@ -157,7 +157,7 @@ const ExportRow kRows[] = {
        OilPaintWithTexture(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20, 1.0f);
      }},
     // retinex
-    {"MSRCR", kPending, Extra::None,
+    {"MSRCR", kBuilt, Extra::None,
      [](const Call& c) { MSRCR(c.Src, c.Dst, c.Width, c.Height, c.Stride, 15, 3, 0, 2.0f); }},
     // sketch
     {"Sketch", kBuilt, Extra::None,
