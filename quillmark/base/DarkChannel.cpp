@@ -99,6 +99,9 @@ cv::Mat RecoverRadiance(const cv::Mat& image, const cv::Mat& transmission,
   }
   cv::Mat merged;
   cv::merge(planes, merged);
+  // Kept within 0..255 first: a value past the int range (a tiny transmission raised to a power)
+  // would convert to 0 instead of saturating.
+  merged = cv::min(cv::max(merged, 0.0), 255.0);
   cv::Mat result;
   merged.convertTo(result, CV_8U, 1.0, 0);
   return result;
