@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -26,7 +27,8 @@ std::array<cv::Mat, kKernelCount> CompassKernels() {
   };
   std::array<cv::Mat, kKernelCount> kernels;
   for (int k = 0; k < kKernelCount; ++k) {
-    const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(kValues[k]));
+    cv::Mat_<float> kernel(3, 3);
+    std::copy(kValues[k], kValues[k] + 9, kernel.begin());
     kernels[k] = kernel / cv::norm(kernel, cv::NORM_L2);
   }
   return kernels;

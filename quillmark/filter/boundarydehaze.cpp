@@ -58,7 +58,10 @@ cv::Mat BoundaryMap(const cv::Mat& hazy, const cv::Vec3f& airlight, float c0, fl
     const cv::Mat x = BoundRatio(planes[c] - airlight[c], upper);
     const cv::Mat y = BoundRatio(airlight[c] - planes[c], lower);
     const cv::Mat channel = cv::max(x, y);
-    bound = c == 0 ? channel : cv::max(bound, channel);
+    if (c == 0)
+      bound = channel;
+    else
+      bound = cv::max(bound, channel);
   }
   bound = cv::min(bound, 1.0);
   cv::Mat closed;
