@@ -55,7 +55,7 @@ const ExportRow kRows[] = {
                       c.AuxStride, 0, 8, 1.0);
      }},
     // l0smoothing
-    {"L0Smoothing", kPending, Extra::None,
+    {"L0Smoothing", kBuilt, Extra::None,
      [](const Call& c) { L0Smoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.02f, 2.0f); }},
     // oilpaint
     {"OilPaint", kPending, Extra::None,
@@ -121,27 +121,27 @@ const ExportRow kRows[] = {
        FaceDetect(c.Src, c.Dst, c.Width, c.Height, c.Stride, 1.2f, 3, 10, 100);
      }},
     // darkchannel
-    {"HazeRemoval", kPending, Extra::None,
+    {"HazeRemoval", kBuilt, Extra::None,
      [](const Call& c) {
        HazeRemoval(c.Src, c.Dst, c.Width, c.Height, c.Stride, 7, 20.0f, 0.1f, 1.0f, 0.0f);
      }},
     //
-    {"DarkChannelDeHaze", kPending, Extra::None,
+    {"DarkChannelDeHaze", kBuilt, Extra::None,
      [](const Call& c) {
        DarkChannelDeHaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 7, 8, 0.001, 1.0f, 0.0f);
      }},
     // boundarydehaze
-    {"BoundDehaze", kPending, Extra::None,
+    {"BoundDehaze", kBuilt, Extra::None,
      [](const Call& c) {
        BoundDehaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
     //
-    {"DenseDehaze", kPending, Extra::None,
+    {"DenseDehaze", kBuilt, Extra::None,
      [](const Call& c) {
        DenseDehaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
     //
-    {"TSmoothing", kPending, Extra::None,
+    {"TSmoothing", kBuilt, Extra::None,
      [](const Call& c) {
        TSmoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
