@@ -58,7 +58,7 @@ const ExportRow kRows[] = {
     {"L0Smoothing", kPending, Extra::None,
      [](const Call& c) { L0Smoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.02f, 2.0f); }},
     // oilpaint
-    {"OilPaint", kPending, Extra::None,
+    {"OilPaint", kBuilt, Extra::None,
      [](const Call& c) { OilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20); }},
     // dermabrasion
     {"Dermabrasion", kPending, Extra::None,
