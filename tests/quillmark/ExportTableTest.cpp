@@ -72,7 +72,7 @@ const ExportRow kRows[] = {
        CoherenceFilter(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 5, 0.5f, 2);
      }},
     // linedrawing
-    {"LineDrawing", kPending, Extra::None,
+    {"LineDrawing", kBuilt, Extra::None,
      [](const Call& c) {
        LineDrawing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 2, 1.0f, 3.0f, 0);
      }},
