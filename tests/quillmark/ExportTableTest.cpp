@@ -3,6 +3,7 @@
 // B, G, R, and refusals of bad buffers that leave the destination untouched. One row per export.
 #include "ExportTsv.h"
 #include "PixelBuffers.h"
+#include "WorkingFolder.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,13 @@ struct ExportRow {
   Extra Aux;
   void (*Run)(const Call&);
 };
+
+// The filters that read texture pictures by file name run in the folder of the generated ones.
+template <class Run>
+void InTextureFolder(Run&& run) {
+  const ScopedWorkingFolder folder(QUILLMARK_TEXTURES);
+  run();
+}
 
 // Valid arguments for every export. When a family's filter lands, its rows turn kBuilt (and
 // their arguments may be tuned to the filter). The rows of one family sit together; a comment
@@ -77,20 +85,30 @@ const ExportRow kRows[] = {
        LineDrawing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 2, 1.0f, 3.0f, 0);
      }},
     // textureoverlay
-    {"VudoCQ", kPending, Extra::None,
-     [](const Call& c) { VudoCQ(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoCQ", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoCQ(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoLifeSketch", kPending, Extra::None,
-     [](const Call& c) { VudoLifeSketch(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoLifeSketch", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoLifeSketch(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoSnow", kPending, Extra::None,
-     [](const Call& c) { VudoSnow(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoSnow", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoSnow(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoOilPaint", kPending, Extra::None,
-     [](const Call& c) { VudoOilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoOilPaint", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoOilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoXingMang", kPending, Extra::None,
-     [](const Call& c) { VudoXingMang(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoXingMang", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoXingMang(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     // plain filters
     {"Cartoon", kBuilt, Extra::None,
      [](const Call& c) { Cartoon(c.Src, c.Dst, c.Width, c.Height, c.Stride, 60.0f, 0.45f); }},
