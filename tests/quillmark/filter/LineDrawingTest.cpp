@@ -129,7 +129,9 @@ TEST(EdgeTangentFlow, RadiusZeroKeepsEveryDirection) {
 TEST(EdgeTangentFlow, UniformPictureKeepsZeroMagnitudesAndTangents) {
   const cv::Mat uniform(9, 11, CV_8UC3, cv::Scalar::all(77));
   const cv::Mat flow = EdgeTangentFlow(uniform, 2, 2);
-  EXPECT_EQ(cv::countNonZero(flow.reshape(1)), 0);  // no NaN either: NaN counts as non-zero
+  for (int i = 0; i < flow.rows; ++i)
+    for (int j = 0; j < flow.cols; ++j)
+      for (int c = 0; c < 3; ++c) ASSERT_TRUE(flow.at<cv::Vec3f>(i, j)[c] == 0.0f) << i << "," << j;
 }
 
 TEST(LineDrawing, UniformAndTinyPicturesComeOutAsPlainPaper) {
