@@ -52,12 +52,12 @@ void InTextureFolder(Run&& run) {
 // line between any two rows keeps changes to neighbouring rows apart when branches merge.
 const ExportRow kRows[] = {
     // pencil
-    {"Quillmark", kPending, Extra::Texture,
+    {"Quillmark", kBuilt, Extra::Texture,
      [](const Call& c) {
        Quillmark(c.Src, c.Dst, c.Width, c.Height, c.Stride, c.Aux, c.AuxWidth, c.AuxHeight,
                  c.AuxStride, 0, 8, 1.0);
      }},
-    {"ColorQuillmark", kPending, Extra::Texture,
+    {"ColorQuillmark", kBuilt, Extra::Texture,
      [](const Call& c) {
        ColorQuillmark(c.Src, c.Dst, c.Width, c.Height, c.Stride, c.Aux, c.AuxWidth, c.AuxHeight,
                       c.AuxStride, 0, 8, 1.0);
@@ -201,7 +201,8 @@ const Layout kLayouts[] = {{"3 channels", 3, 0},
                            {"4 channels, padded rows", 4, kWidth - 1}};
 
 PixelBuffer MakeAux(const ExportRow& row, int channels, int stride) {
-  if (row.Aux == Extra::Texture) return MakePicture(16, 12, 3, 48, 7);
+  // A paper texture's shorter side must be at least 222 pixels for its seams.
+  if (row.Aux == Extra::Texture) return MakePicture(256, 232, 3, 256 * 3, 7);
   PixelBuffer mask = MakeBuffer(kWidth, kHeight, channels, stride, 0);
   for (int y = 6; y < 10; ++y)
     for (int x = 9; x < 13; ++x)
