@@ -170,9 +170,10 @@ const ExportRow kRows[] = {
     {"AutoContrast", kPending, Extra::None,
      [](const Call& c) { AutoContrast(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.01); }},
     // oilpainttexture
-    {"OilPaintWithTexture", kPending, Extra::None,
+    {"OilPaintWithTexture", kBuilt, Extra::None,
      [](const Call& c) {
-       OilPaintWithTexture(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20, 1.0f);
+       InTextureFolder(
+           [&] { OilPaintWithTexture(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20, 1.0f); });
      }},
     // retinex
     {"MSRCR", kPending, Extra::None,

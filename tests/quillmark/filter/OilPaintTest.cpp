@@ -1,15 +1,12 @@
-// Oil paint against a per-pixel reference written here, and the bin rules worked by hand.
+// Oil paint against the per-pixel reference of its rule, and the bin rules worked by hand.
+#include "OilPaintReference.h"
 #include "PixelBuffers.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cfenv>
-#include <cmath>
-#include <map>
-#include <vector>
 
 namespace quillmark::test {
 namespace {
@@ -28,34 +25,6 @@ PixelBuffer FromMat(const cv::Mat& bgr) {
     for (int x = 0; x < bgr.cols; ++x)
       for (int c = 0; c < 3; ++c) buffer.At(x, y, c) = bgr.at<cv::Vec3b>(y, x)[c];
   return buffer;
-}
-
-// Straight from the rule: gather the window's pixels by level, take the fullest level (the
-// darkest of equals) and average its colours.
-cv::Mat ReferenceOilPaint(const cv::Mat& bgr, int radius, int levels) {
-  radius = std::min(std::max(radius, 1), 8);
-  levels = std::min(std::max(levels, 1), 255);
-  cv::Mat grey;
-  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-  cv::Mat out(bgr.size(), CV_8UC3);
-  for (int y = 0; y < bgr.rows; ++y) {
-    for (int x = 0; x < bgr.cols; ++x) {
-      std::map<int, std::vector<cv::Vec3b>> byLevel;
-      for (int wy = y - radius; wy <= y + radius; ++wy)
-        for (int wx = x - radius; wx <= x + radius; ++wx)
-          if (wy >= 0 && wy < bgr.rows && wx >= 0 && wx < bgr.cols)
-            byLevel[grey.at<uchar>(wy, wx) * levels / 255].push_back(bgr.at<cv::Vec3b>(wy, wx));
-      const std::vector<cv::Vec3b>* mode = nullptr;
-      for (const auto& [level, pixels] : byLevel)
-        if (!mode || pixels.size() > mode->size()) mode = &pixels;
-      for (int c = 0; c < 3; ++c) {
-        double sum = 0;
-        for (const cv::Vec3b& p : *mode) sum += p[c];
-        out.at<cv::Vec3b>(y, x)[c] = static_cast<uchar>(std::nearbyint(sum / mode->size()));
-      }
-    }
-  }
-  return out;
 }
 
 cv::Mat RunOilPaint(const PixelBuffer& src, int radius, int levels) {
@@ -81,7 +50,7 @@ TEST(OilPaint, MatchesThePerPixelReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "radius " << c.Radius << ", levels " << c.Levels);
     ExpectSame(RunOilPaint(picture, c.Radius, c.Levels),
-               ReferenceOilPaint(bgr, c.Radius, c.Levels));
+               ReferenceOilPaint(bgr, c.Radius, c.Levels, true));
   }
   ExpectSame(RunOilPaint(picture, 0, 0), RunOilPaint(picture, 1, 1));
   ExpectSame(RunOilPaint(picture, 9, 300), RunOilPaint(picture, 8, 255));
@@ -91,7 +60,7 @@ TEST(OilPaint, FiltersSingleRowsAndColumnsAlongTheirLength) {
   const cv::Mat bgr = AsMat(MakePicture(17, 9, 3, 51, 3));
   for (const cv::Mat& line : {cv::Mat(bgr.row(4)), cv::Mat(bgr.col(6))}) {
     const cv::Mat copy = line.clone();
-    ExpectSame(RunOilPaint(FromMat(copy), 2, 10), ReferenceOilPaint(copy, 2, 10));
+    ExpectSame(RunOilPaint(FromMat(copy), 2, 10), ReferenceOilPaint(copy, 2, 10, true));
   }
 }
 
