@@ -65,8 +65,8 @@ FString WithFinalSlash(FString Dir)
 // kept, ".." folders that climb above a relative start are kept, and a final '/' stays.
 FString CollapseRelativeDirectories(const FString& Path)
 {
-  TArray<FString> Parts;
-  Path.ParseIntoArray(Parts, TEXT("/"), false);
+  TArray<FString> Segments;
+  Path.ParseIntoArray(Segments, TEXT("/"), false);
   FString Root;
   int32 First = 0;
   if (Path.StartsWith(TEXT("/")))
@@ -81,14 +81,14 @@ FString CollapseRelativeDirectories(const FString& Path)
   }
 
   TArray<FString> Kept;
-  for (int32 Index = First; Index < Parts.Num(); ++Index)
+  for (int32 Index = First; Index < Segments.Num(); ++Index)
   {
-    const FString& Part = Parts[Index];
-    if (Part.IsEmpty() || Part.Equals(TEXT(".")))
+    const FString& Segment = Segments[Index];
+    if (Segment.IsEmpty() || Segment.Equals(TEXT(".")))
     {
       continue;
     }
-    if (Part.Equals(TEXT("..")))
+    if (Segment.Equals(TEXT("..")))
     {
       if (Kept.Num() > 0 && !Kept.Last().Equals(TEXT("..")))
       {
@@ -96,11 +96,11 @@ FString CollapseRelativeDirectories(const FString& Path)
       }
       else if (Root.IsEmpty())
       {
-        Kept.Add(Part);
+        Kept.Add(Segment);
       }
       continue;
     }
-    Kept.Add(Part);
+    Kept.Add(Segment);
   }
 
   FString Result = Root;
@@ -221,9 +221,9 @@ FString FPaths::GetExtension(const FString& InPath, bool bIncludeDot)
   return Filename.Mid(bIncludeDot ? Dot : Dot + 1);
 }
 
-void FPaths::AppendPart(FString& Path, const FString& Part)
+void FPaths::AppendSegment(FString& Path, const FString& Segment)
 {
-  if (Part.IsEmpty())
+  if (Segment.IsEmpty())
   {
     return;
   }
@@ -231,7 +231,7 @@ void FPaths::AppendPart(FString& Path, const FString& Part)
   {
     Path += TEXT("/");
   }
-  Path += Part;
+  Path += Segment;
 }
 
 FString FPaths::ConvertRelativePathToFull(const FString& InPath)

@@ -42,7 +42,7 @@ public:
   static FString Combine(const FString& First, PathTypes&&... Rest)
   {
     FString Result = First;
-    (AppendPart(Result, FString(std::forward<PathTypes>(Rest))), ...);
+    (AppendSegment(Result, FString(std::forward<PathTypes>(Rest))), ...);
     return Result;
   }
 
@@ -62,5 +62,5 @@ public:
   static void NormalizeDirectoryName(FString& InPath);
 
 private:
-  static void AppendPart(FString& Path, const FString& Part);
+  static void AppendSegment(FString& Path, const FString& Segment);
 };
