@@ -39,4 +39,5 @@
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
 #include "HAL/PlatformProcess.h"
+#include "HAL/PlatformNamedPipe.h"
 #include "Async/TaskGraph.h"
