@@ -261,6 +261,7 @@ bool FPlatformNamedPipe::OpenConnection()
 
 bool FPlatformNamedPipe::TryConnect()
 {
+  // Close-on-exec: a child started later must not hold the reader's input open past Destroy.
   const int NewFd = open(FifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (NewFd >= 0)
   {
