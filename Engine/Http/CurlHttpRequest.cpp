@@ -1,5 +1,6 @@
 #include "CurlHttpRequest.h"
 
+#include "Async/TaskGraph.h"
 #include "Containers/StringConv.h"
 #include "CurlHttpResponse.h"
 #include "CurlHttpThread.h"
@@ -136,6 +137,8 @@ std::shared_ptr<FCurlTransfer> FCurlHttpRequest::MakeTransfer() const
 
 bool FCurlHttpRequest::ProcessRequest()
 {
+  // Requests and their shared pointers belong to the game thread.
+  checkf(IsInGameThread(), "HTTP requests are started on the game thread");
   if (Status == EHttpRequestStatus::Processing)
   {
     UE_LOG(LogHttp, Warning, TEXT("%s %s is already running"), *GetVerb(), *DescribeForLog(URL));

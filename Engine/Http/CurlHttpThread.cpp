@@ -1,10 +1,13 @@
 #include "CurlHttpThread.h"
 
+#include "HAL/RunnableThread.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -105,25 +108,37 @@ struct FCurlHttpThread::FActive
 FCurlHttpThread::FCurlHttpThread(FReportFunction InOnProgress, FReportFunction InOnFinished)
   : OnProgress(std::move(InOnProgress)), OnFinished(std::move(InOnFinished)), Multi(curl_multi_init())
 {
-  Thread = std::thread([this] { Run(); });
+  Thread.Reset(FRunnableThread::Create(this, TEXT("HttpThread")));
 }
 
 FCurlHttpThread::~FCurlHttpThread()
 {
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    bStopping = true;
-  }
-  WakeUp();
-  Thread.join();
+  // Deleting the thread object stops the runnable and waits for it.
+  Thread.Reset();
   curl_multi_cleanup(static_cast<CURLM*>(Multi));
 }
 
 void FCurlHttpThread::AddTransfer(std::shared_ptr<FCurlTransfer> Transfer)
 {
+  if (!Thread.IsValid())
+  {
+    Transfer->Result = ECurlTransferResult::Failed;
+    Transfer->Error = "no HTTP worker thread";
+    OnFinished(Transfer);
+    return;
+  }
   {
     std::lock_guard<std::mutex> Lock(Mutex);
     Incoming.push_back(std::move(Transfer));
+  }
+  WakeUp();
+}
+
+void FCurlHttpThread::Stop()
+{
+  {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    bStopping = true;
   }
   WakeUp();
 }
@@ -136,7 +151,7 @@ void FCurlHttpThread::WakeUp()
   }
 }
 
-void FCurlHttpThread::Run()
+uint32 FCurlHttpThread::Run()
 {
   CURLM* const MultiHandle = static_cast<CURLM*>(Multi);
   std::vector<std::unique_ptr<FActive>> Active;
@@ -225,6 +240,7 @@ void FCurlHttpThread::Run()
       curl_slist_free_all(Entry->HeaderList);
     }
   }
+  return 0;
 }
 
 void FCurlHttpThread::StartTransfer(std::shared_ptr<FCurlTransfer> Transfer, std::vector<std::unique_ptr<FActive>>& Active)

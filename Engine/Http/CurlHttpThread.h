@@ -4,6 +4,8 @@
 #pragma once
 
 #include "HAL/Platform.h"
+#include "HAL/Runnable.h"
+#include "Templates/UniquePtr.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,9 @@ struct FCurlTransfer
   std::atomic<bool> bCancelRequested{false};
 };
 
-class FCurlHttpThread
+class FRunnableThread;
+
+class FCurlHttpThread final : public FRunnable
 {
 public:
   using FReportFunction = std::function<void(const std::shared_ptr<FCurlTransfer>&)>;
@@ -66,19 +69,23 @@ public:
   // per transfer, after every OnProgress of it.
   FCurlHttpThread(FReportFunction InOnProgress, FReportFunction InOnFinished);
   // Stops the worker and waits for it; transfers still running are dropped without a report.
-  ~FCurlHttpThread();
+  ~FCurlHttpThread() override;
   FCurlHttpThread(const FCurlHttpThread&) = delete;
   FCurlHttpThread& operator=(const FCurlHttpThread&) = delete;
 
-  // Hands a transfer to the worker.
+  // Hands a transfer to the worker. Without a worker (no thread could be made) the transfer ends
+  // at once as failed.
   void AddTransfer(std::shared_ptr<FCurlTransfer> Transfer);
   // Has the worker look at cancel requests now rather than at its next wake-up.
   void WakeUp();
 
+  // FRunnable, on the worker thread (Stop from any thread).
+  uint32 Run() override;
+  void Stop() override;
+
 private:
   struct FActive;
 
-  void Run();
   void StartTransfer(std::shared_ptr<FCurlTransfer> Transfer, std::vector<std::unique_ptr<FActive>>& Active);
   void FinishTransfer(FActive& Entry, ECurlTransferResult Result, const std::string& Error);
   void ReportProgress(FActive& Entry);
@@ -90,5 +97,5 @@ private:
   std::mutex Mutex;
   std::vector<std::shared_ptr<FCurlTransfer>> Incoming;
   bool bStopping = false;
-  std::thread Thread;
+  TUniquePtr<FRunnableThread> Thread;
 };

@@ -1,8 +1,8 @@
 #include "HttpModule.h"
 
+#include "Async/TaskGraph.h"
 #include "CurlHttpRequest.h"
 #include "CurlHttpThread.h"
-#include "HttpGameThread.h"
 #include "HttpLog.h"
 
 #include <curl/curl.h>
@@ -38,7 +38,7 @@ FHttpModule::FHttpModule()
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // The worker posts to the game-thread queue until this module is destroyed; touching the queue
   // now makes it older than the module, so it is destroyed after it at exit.
-  HttpGameThread::Post([] {});
+  AsyncTask(ENamedThreads::GameThread, [] {});
 }
 
 FHttpModule::~FHttpModule()
@@ -78,7 +78,7 @@ void FHttpModule::StartTransfer(const TSharedRef<FCurlHttpRequest>& Request, con
   const uint64 Id = Transfer->Id;
   if (bRefused)
   {
-    HttpGameThread::Post([Id] { FHttpModule::Get().OnTransferFinished(Id); });
+    AsyncTask(ENamedThreads::GameThread, [Id] { FHttpModule::Get().OnTransferFinished(Id); });
     return;
   }
   if (!Thread.IsValid())
@@ -89,12 +89,12 @@ void FHttpModule::StartTransfer(const TSharedRef<FCurlHttpRequest>& Request, con
       [](const std::shared_ptr<FCurlTransfer>& Reported)
       {
         const uint64 ReportedId = Reported->Id;
-        HttpGameThread::Post([ReportedId] { FHttpModule::Get().OnTransferProgress(ReportedId); });
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferProgress(ReportedId); });
       },
       [](const std::shared_ptr<FCurlTransfer>& Reported)
       {
         const uint64 ReportedId = Reported->Id;
-        HttpGameThread::Post([ReportedId] { FHttpModule::Get().OnTransferFinished(ReportedId); });
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferFinished(ReportedId); });
       }));
   }
   Thread->AddTransfer(Transfer);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Http.h"
-#include "HttpGameThread.h"
+#include "Async/TaskGraph.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,8 +21,8 @@
 
 namespace HttpTesting
 {
-inline int32 PumpGameThread() { return HttpGameThread::Pump(); }
-inline bool OnGameThread() { return HttpGameThread::IsInGameThread(); }
+inline int32 PumpGameThread() { return FGameThreadTasks::Pump(); }
+inline bool OnGameThread() { return IsInGameThread(); }
 
 // Pumps the game-thread queue until Done holds. The limit guards against a hang; it is no speed check.
 inline bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(60))
