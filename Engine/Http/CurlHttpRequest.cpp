@@ -193,7 +193,7 @@ void FCurlHttpRequest::DeliverProgress()
 void FCurlHttpRequest::Finish()
 {
   const std::shared_ptr<FCurlTransfer> Done = std::move(Transfer);
-  Transfer.reset();
+  check(Done);
   const bool bSucceeded = !bCancelled && Done->Result == ECurlTransferResult::Completed;
   TSharedPtr<FCurlHttpResponse> Response;
   if (bSucceeded)
