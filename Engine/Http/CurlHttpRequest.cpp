@@ -105,6 +105,7 @@ FString FCurlHttpRequest::FindRefusal() const
   {
     return TEXT("the address is empty");
   }
+  // A verb with blanks or line breaks would rewrite the request line: it never leaves.
   if (!IsVerbToken(Verb))
   {
     return TEXT("the verb is not a valid token");
