@@ -1,0 +1,198 @@
+// Multi-scale retinex with colour restoration: per channel, the mean over several scales of the
+// log ratio between each pixel and its recursive-Gaussian neighbourhood, weighted by a colour
+// restoration factor and stretched to 0..255 by mean and standard deviation.
+#include "filter/retinex.h"
+
+#include "base/Frame.h"
+#include "quillmark.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quillmark {
+namespace {
+
+float LogF(float value) { return static_cast<float>(std::log(static_cast<double>(value))); }
+
+// trunc of a stretched value clamped to 0..255; a NaN becomes 0.
+unsigned char StretchedByte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value > 255.0f) return 255;
+  return static_cast<unsigned char>(value);
+}
+
+}  // namespace
+
+void ComputeScales(int mode, int scale, int count, RetinexScales& table) {
+  QM_ASSERT(count <= kMaxRetinexScales, "MSRCR");
+  const float s = static_cast<float>(scale);
+  if (count == 1) {
+    table[0] = s * 0.5f;
+    return;
+  }
+  if (count == 2) {
+    table[0] = s * 0.5f;
+    table[1] = s;
+    return;
+  }
+  const float n = static_cast<float>(count);
+  const float invLn10 = static_cast<float>(1.0 / std::log(10.0));
+  switch (mode) {
+    case 0:
+      for (int i = 0; i < count; ++i) table[i] = static_cast<float>(i) * (s / n) + 2.0f;
+      break;
+    case 1: {
+      const float step = LogF(s - 2.0f) / n;
+      for (int i = 0; i < count; ++i) {
+        const float exponent = static_cast<float>(i) * step * invLn10;
+        table[i] = static_cast<float>(std::pow(10.0, static_cast<double>(exponent))) + 2.0f;
+      }
+      break;
+    }
+    case 2: {
+      const float step = static_cast<float>(std::log(static_cast<double>(scale) - 2.0)) / n;
+      for (int i = 0; i < count; ++i) {
+        const float exponent = static_cast<float>(i) * step * invLn10;
+        table[i] = s - static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+GaussCoefficients ComputeCoefficients(float sigma) {
+  float q;
+  if (sigma >= 2.5f)
+    q = sigma * 0.98711f - 0.9633f;
+  else if (sigma >= 0.5f)
+    q = 3.97156f - static_cast<float>(std::sqrt(1.0 - 0.26891 * sigma)) * 4.14554f;
+  else
+    q = 0.1147705f;
+  const float q2 = q * q;
+  const float q3 = q2 * q;
+  GaussCoefficients c;
+  c.Order = 3;
+  c.Sigma = sigma;
+  c.b0 = q * 2.44413f + 1.57825f + q2 * 1.4281f + q3 * 0.422205f;
+  c.b1 = q2 * 2.85619f + q * 2.44413f + q3 * 1.26661f;
+  c.b2 = -(q3 * 1.26661f + q2 * 1.4281f);
+  c.b3 = q3 * 0.422205f;
+  c.B = 1.0 - (c.b2 + c.b1 + c.b3) / c.b0;
+  return c;
+}
+
+void SmoothLine(const GaussCoefficients& c, int length, const float* input, float* output,
+                std::ptrdiff_t step) {
+  if (length <= 0) return;
+  const size_t n = static_cast<size_t>(length);
+  const double invB0 = 1.0 / c.b0;
+  std::vector<float> w1(n + 3), w2(n + 3);
+
+  w1[0] = w1[1] = w1[2] = input[0];
+  for (size_t i = 0; i < n; ++i) {
+    w1[i + 3] = static_cast<float>((c.b1 * w1[i + 2] + c.b2 * w1[i + 1] + c.b3 * w1[i]) * invB0 +
+                                   c.B * input[static_cast<std::ptrdiff_t>(i) * step]);
+  }
+
+  // The backward pass reads the forward store at the sample's own index, three places before
+  // the sample's forward value.
+  w2[n] = w2[n + 1] = w2[n + 2] = w1[n + 2];
+  for (size_t i = n; i-- > 0;) {
+    w2[i] = static_cast<float>((c.b1 * w2[i + 1] + c.b2 * w2[i + 2] + c.b3 * w2[i + 3]) * invB0 +
+                               c.B * w1[i]);
+    output[static_cast<std::ptrdiff_t>(i) * step] = w2[i];
+  }
+}
+
+void RetinexInPlace(unsigned char* pixels, int width, int height, int channels,
+                    const RetinexParams& params) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t rowLength = static_cast<size_t>(width);
+  const size_t pixelStep = static_cast<size_t>(channels);
+  // A failed allocation raises std::bad_alloc out of the export: reporting success with the
+  // unfiltered picture would hide the failure from the caller.
+  std::vector<float> accumulator(count * 3, 0.0f);
+  std::vector<float> in(count), out(count);
+
+  // The table starts from zeros on every run, so a run never sees the sigmas of another.
+  RetinexScales scales{};
+  ComputeScales(params.ScaleMode, params.Scale, params.ScaleCount, scales);
+  const int scaleCount = params.ScaleCount;
+  const float weight = scaleCount > 0 ? 1.0f / static_cast<float>(scaleCount) : 0.0f;
+
+  for (size_t c = 0; c < 3; ++c) {
+    for (size_t j = 0; j < count; ++j) in[j] = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f;
+    for (int k = 0; k < scaleCount; ++k) {
+      const GaussCoefficients coefficients = ComputeCoefficients(scales[k]);
+      for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * rowLength;
+        SmoothLine(coefficients, width, &in[row], &out[row], 1);
+      }
+      in = out;
+      std::fill(out.begin(), out.end(), 0.0f);
+      for (int x = 0; x < width; ++x)
+        SmoothLine(coefficients, height, &in[x], &out[x], static_cast<std::ptrdiff_t>(width));
+      for (size_t j = 0; j < count; ++j) {
+        const float value = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f;
+        accumulator[j * 3 + c] += weight * (LogF(value) - LogF(out[j]));
+      }
+    }
+  }
+
+  // Colour restoration.
+  for (size_t j = 0; j < count; ++j) {
+    const unsigned char* p = pixels + j * pixelStep;
+    const float logSum =
+        LogF(static_cast<float>(p[0]) + static_cast<float>(p[1]) + static_cast<float>(p[2]) + 3.0f);
+    for (size_t c = 0; c < 3; ++c) {
+      const float restore = LogF((static_cast<float>(p[c]) + 1.0f) * 128.0f) - logSum;
+      accumulator[j * 3 + c] = restore * accumulator[j * 3 + c];
+    }
+  }
+
+  // Stretch by mean and standard deviation over all values.
+  float sum = 0.0f;
+  float sumOfSquares = 0.0f;
+  for (const float value : accumulator) {
+    sum += value;
+    sumOfSquares += value * value;
+  }
+  const float invCount = 1.0f / static_cast<float>(accumulator.size());
+  const float mean = invCount * sum;
+  const float variance = invCount * sumOfSquares - mean * mean;
+  const float spread = params.Cvar * std::sqrt(variance);
+  const float low = mean - spread;
+  float range = (mean + spread) - low;
+  if (range == 0.0f) range = 1.0f;
+  const float invRange = 1.0f / range;
+  for (size_t j = 0; j < count; ++j)
+    for (size_t c = 0; c < 3; ++c)
+      pixels[j * pixelStep + c] = StretchedByte((accumulator[j * 3 + c] - low) * 255.0f * invRange);
+}
+
+}  // namespace quillmark
+
+extern "C" {
+
+void QM_CALL MSRCR(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
+                   int scale, int scaleCount, int scaleMode, float cvar) {
+  const quillmark::ImageHead head = quillmark::CheckHead("MSRCR", src, dst, width, height, stride);
+  // The scale table holds kMaxRetinexScales sigmas; more would be written past its end.
+  QM_ASSERT(scaleCount <= quillmark::kMaxRetinexScales, "MSRCR");
+  const cv::Mat image = quillmark::WrapSource(head.Source);
+  cv::Mat copy = image.clone();
+  // Every call starts from the same record and scale table, so results never depend on earlier
+  // calls and calls may overlap.
+  quillmark::RetinexParams params;
+  params.Scale = scale;
+  params.ScaleCount = scaleCount;
+  params.ScaleMode = scaleMode;
+  params.Cvar = cvar;
+  quillmark::RetinexInPlace(copy.data, copy.cols, copy.rows, 3, params);
+  quillmark::WriteResult(copy, head);
+}
+
+}  // extern "C"
