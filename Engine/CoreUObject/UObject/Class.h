@@ -14,6 +14,7 @@
 class FClassReflection;
 class FFrame;
 class UProperty;
+class UStruct;
 struct FNativeClassInfo;
 
 /** A native function thunk: reads its parameters from the frame, calls the member, writes the

@@ -72,13 +72,13 @@ constexpr bool IsParmScalar()
          std::is_same_v<T, FString> || std::is_same_v<T, FName> || IsObjectPointer<T>();
 }
 
+/** The kind (and class) of a parameter value of type T, without an offset. */
 template <class T>
-FParmsField FieldOf(const void* Base, const T& Member)
+FParmsField FieldKindOf()
 {
   static_assert(IsParmScalar<T>(),
                 "a parameter block member must be a bool, int32, float, FString, FName or object pointer");
   FParmsField Field;
-  Field.Offset = static_cast<int32>(reinterpret_cast<const uint8*>(&Member) - static_cast<const uint8*>(Base));
   if constexpr (std::is_same_v<T, bool>)
   {
     Field.Kind = EParmKind::Bool;
@@ -104,6 +104,14 @@ FParmsField FieldOf(const void* Base, const T& Member)
     Field.Kind = EParmKind::Object;
     Field.ObjectClass = &std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass;
   }
+  return Field;
+}
+
+template <class T>
+FParmsField FieldOf(const void* Base, const T& Member)
+{
+  FParmsField Field = FieldKindOf<T>();
+  Field.Offset = static_cast<int32>(reinterpret_cast<const uint8*>(&Member) - static_cast<const uint8*>(Base));
   return Field;
 }
 

@@ -46,6 +46,7 @@ public:
 
 private:
   friend struct FUObjectInternals;
+  friend UObject* StaticConstructObject_Internal(UClass*, UObject*, FName, EObjectFlags);
   FObjectInitializer(UObject* InObj, UClass* InClass, UObject* InOuter, FName InName, EObjectFlags InFlags);
 
   UObject* Obj = nullptr;
