@@ -202,19 +202,25 @@ void FUObjectInternals::DestroyObjectTree(UObject* Object, bool bAllowProtected)
   {
     return;
   }
-  if (!bAllowProtected)
-  {
-    const UPackage* Package = Object->GetOutermost();
-    checkf(!Object->HasAnyFlags(RF_ClassDefaultObject), "class default objects live for the process");
-    checkf(!(Package && Package->HasAnyPackageFlags(PKG_CompiledIn)),
-           "compiled-in classes and their fields live for the process (%s)", Utf8Name(Object).c_str());
-  }
-
   // The object and everything inside it, outer before inner.
   std::vector<UObject*> Doomed{Object};
   for (size_t Index = 0; Index < Doomed.size(); ++Index)
   {
     GetInners(Doomed[Index], Doomed);
+  }
+  if (!bAllowProtected)
+  {
+    // Objects point at their classes, and finders cache classes and defaults: these live for the
+    // process, so that nothing is left pointing at freed memory.
+    const UPackage* Package = Object->GetOutermost();
+    checkf(!(Package && Package->HasAnyPackageFlags(PKG_CompiledIn)),
+           "compiled-in classes and their fields live for the process (%s)", Utf8Name(Object).c_str());
+    checkf(Object != GetTransientPackage(), "the transient package lives for the process");
+    for (const UObject* Each : Doomed)
+    {
+      checkf(!Each->HasAnyFlags(RF_ClassDefaultObject) && !Each->IsA(UClass::StaticClass()),
+             "classes and class default objects live for the process (%s)", Utf8Name(Each).c_str());
+    }
   }
   for (UObject* Each : Doomed)
   {

@@ -91,8 +91,9 @@ FName MakeUniqueObjectName(UObject* Outer, const UClass* Class);
 
 /** Destroys Object and every object inside it: all are marked pending kill first, then their
  *  destructors run (outer before inner) and their memory is freed. Weak object pointers to any of
- *  them read null afterwards. Native classes, their fields and class default objects live for the
- *  process and are refused. */
+ *  them read null afterwards. Classes (with their fields), class default objects, compiled-in
+ *  packages and the transient package live for the process and are refused. Game thread only, as
+ *  is all of the object system. */
 void DestroyObject(UObject* Object);
 
 /** The objects whose outer is Outer (and, when asked, the objects inside those), in the order

@@ -11,6 +11,10 @@
 
 namespace
 {
+// Asked for during static initialisation, long before the object system starts.
+UClass* const GClassAtStaticInit = UTestCountedObject::StaticClass();
+const bool bConstructedAtStaticInit = GClassAtStaticInit->HasAnyClassFlags(CLASS_Constructed);
+
 std::string Utf8(const FString& Text)
 {
   return ToUtf8(Text);
@@ -22,6 +26,8 @@ TEST(CompiledIn, QueuedClassIsConstructedOnceWithItsDefaultObjectWhenTheSystemSt
   EXPECT_EQ(GCountedConstructionsBeforeStart, 0);
 
   UClass* Class = UTestCountedObject::StaticClass();
+  EXPECT_EQ(Class, GClassAtStaticInit);
+  EXPECT_FALSE(bConstructedAtStaticInit);
   EXPECT_TRUE(Class->HasAllClassFlags(CLASS_Constructed));
   UObject* DefaultObject = Class->GetDefaultObject(false);
   ASSERT_NE(DefaultObject, nullptr);

@@ -188,4 +188,7 @@ TEST(ObjectDeathTest, ObjectsOutsideNewObjectAndDuplicateNamesAreRefused)
       "already exists");
   EXPECT_DEATH(DestroyObject(UTestManager::StaticClass()), "live for the process");
   EXPECT_DEATH(DestroyObject(UTestManager::StaticClass()->GetDefaultObject()), "live for the process");
+  EXPECT_DEATH(DestroyObject(GetTransientPackage()), "transient package lives for the process");
+  EXPECT_DEATH(DestroyObject(LoadClass<ATestCharacter>(nullptr, TEXT("/Game/Blueprints/BP_TestCharacter.BP_TestCharacter_C"))),
+               "classes and class default objects live for the process");
 }
