@@ -10,6 +10,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <new>
 #include <type_traits>
