@@ -1,6 +1,8 @@
 #include "RendererTestHelpers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace RendererTest;
 
@@ -220,4 +222,19 @@ TEST(Renderer, RenderersAreIndependent)
   const FPicture Picture = Draw(ThreeBoxes(), MakeCamera(64, 48));
   ASSERT_EQ(Picture.Pixels.Num(), 64 * 48);
   EXPECT_TRUE(IsMostly(Picture.At(32, 24), 'R'));
+}
+
+// Without a usable EGL driver the renderer is not made, and the error says what is missing.
+TEST(RendererDeathTest, NoDriverGivesAClearError)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+      FString Error;
+      const bool bMade = FRenderer::Create(&Error).IsValid();
+      std::fprintf(stderr, "error: %s\n", TCHAR_TO_UTF8(*Error));
+      std::exit(bMade ? 1 : 0);
+    },
+    testing::ExitedWithCode(0), "error: EGL offers no surfaceless platform");
 }
