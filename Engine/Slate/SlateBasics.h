@@ -17,3 +17,4 @@
 #include "Widgets/SOverlay.h"
 #include "Widgets/SWeakWidget.h"
 #include "Widgets/Text/STextBlock.h"
+#include "Widgets/SlateInteractiveWidgets.h"

@@ -1,0 +1,5 @@
+# The interactive widgets of the Slate module: inputs, lists, notifications and their kin.
+target_sources(Slate PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SCheckBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SEditableTextBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SSlider.cpp)
