@@ -7,6 +7,17 @@
 
 namespace
 {
+/** Gives the texts of a list's rows as strings, as the combo boxes' owners do. */
+class SRowSource : public SCompoundWidget
+{
+public:
+  SLATE_BEGIN_ARGS(SRowSource) {}
+  SLATE_END_ARGS()
+
+  void Construct(const FArguments&) {}
+  FString GetItemText(TSharedPtr<FString> Item) const { return Item.IsValid() ? *Item : FString(); }
+};
+
 class STextBlockTest : public ::testing::Test
 {
 protected:
@@ -58,6 +69,18 @@ TEST_F(STextBlockTest, SetTextAndABoundTextChangeWhatIsShownAndItsSize)
   Hour = 17;
   Driver.Paint();
   EXPECT_EQ(Driver.FindPaintedText(u"17:00").Num(), 1);
+}
+
+TEST_F(STextBlockTest, ATextBoundToAStringMemberFollowsItWhileItsObjectLives)
+{
+  TSharedPtr<SRowSource> Source = SNew(SRowSource);
+  const TSharedPtr<FString> Item = MakeShareable(new FString(u"普通视频"));
+  const TSharedRef<STextBlock> Text = Mount(SNew(STextBlock).Text(Source.ToSharedRef(), &SRowSource::GetItemText, Item));
+  EXPECT_EQ(Text->GetText().ToString(), FString(u"普通视频"));
+  *Item = u"VR视频";
+  EXPECT_EQ(Text->GetText().ToString(), FString(u"VR视频"));
+  Source.Reset();
+  EXPECT_TRUE(Text->GetText().IsEmpty());
 }
 
 TEST_F(STextBlockTest, FontAndColourArgumentsWinOverTheStyle)
