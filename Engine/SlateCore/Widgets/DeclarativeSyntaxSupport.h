@@ -159,17 +159,41 @@ private:
   TAttribute<AttrType> _##AttrName;         \
   SLATE_PRIVATE_ATTRIBUTE_FUNCTION(AttrType, AttrName)
 
-/** A text attribute that also takes a plain string. */
-#define SLATE_TEXT_ATTRIBUTE(AttrName)                           \
-  SLATE_ATTRIBUTE(FText, AttrName)                               \
-  WidgetArgsType& AttrName(const FString& InString)              \
-  {                                                              \
-    _##AttrName = TAttribute<FText>(FText::FromString(InString)); \
-    return this->Me();                                           \
-  }                                                              \
-  WidgetArgsType& AttrName(const TCHAR* InString)                \
-  {                                                              \
-    return AttrName(FString(InString));                          \
+/** Turns a string getter into a text getter (an empty text once the getter's object is gone). */
+inline TAttribute<FText> MakeTextAttributeFromStringGetter(const TAttribute<FString>::FGetter& StringGetter)
+{
+  return TAttribute<FText>::Create(TAttribute<FText>::FGetter::CreateLambda([StringGetter]() {
+    return StringGetter.IsBound() ? FText::FromString(StringGetter.Execute()) : FText::GetEmpty();
+  }));
+}
+
+/** A text attribute that also takes a plain string, or a member that returns a string. */
+#define SLATE_TEXT_ATTRIBUTE(AttrName)                                                                                                 \
+  SLATE_ATTRIBUTE(FText, AttrName)                                                                                                     \
+  WidgetArgsType& AttrName(const FString& InString)                                                                                    \
+  {                                                                                                                                    \
+    _##AttrName = TAttribute<FText>(FText::FromString(InString));                                                                      \
+    return this->Me();                                                                                                                 \
+  }                                                                                                                                    \
+  WidgetArgsType& AttrName(const TCHAR* InString)                                                                                      \
+  {                                                                                                                                    \
+    return AttrName(FString(InString));                                                                                                \
+  }                                                                                                                                    \
+  template <class UserClass, typename... VarTypes>                                                                                     \
+  WidgetArgsType& AttrName(UserClass* InUserObject,                                                                                    \
+                           std::type_identity_t<typename TAttribute<FString>::FGetter::template TConstMethodPtr<UserClass, VarTypes...>> InFunc, \
+                           VarTypes... Vars)                                                                                           \
+  {                                                                                                                                    \
+    _##AttrName = MakeTextAttributeFromStringGetter(TAttribute<FString>::FGetter::CreateSP(InUserObject, InFunc, std::move(Vars)...)); \
+    return this->Me();                                                                                                                 \
+  }                                                                                                                                    \
+  template <class UserClass, typename... VarTypes>                                                                                     \
+  WidgetArgsType& AttrName(const TSharedRef<UserClass>& InUserObject,                                                                  \
+                           std::type_identity_t<typename TAttribute<FString>::FGetter::template TConstMethodPtr<UserClass, VarTypes...>> InFunc, \
+                           VarTypes... Vars)                                                                                           \
+  {                                                                                                                                    \
+    _##AttrName = MakeTextAttributeFromStringGetter(TAttribute<FString>::FGetter::CreateSP(InUserObject, InFunc, std::move(Vars)...)); \
+    return this->Me();                                                                                                                 \
   }
 
 /** A plain argument, copied into the record. */
@@ -365,7 +389,7 @@ TRequiredArgs<ArgTypes...> MakeRequiredArgs(ArgTypes&&... InArgs)
 }  // namespace RequiredArgs
 
 /** Makes a widget: allocation and default construction, then shared ownership. */
-template <typename WidgetType>
+template <typename WidgetType, bool bIsUserWidget = false>
 struct TWidgetAllocator
 {
   static TSharedRef<WidgetType> PrivateAllocateWidget() { return TSharedRef<WidgetType>(new WidgetType()); }
