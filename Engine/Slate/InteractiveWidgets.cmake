@@ -2,4 +2,8 @@
 target_sources(Slate PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SCheckBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SEditableTextBox.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SSlider.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SSlider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Colors/SColorPicker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Images/SThrobber.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/Notifications/SProgressBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/SToolTip.cpp)

@@ -3,5 +3,7 @@ vr_test(SlateWidgetTests
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SCheckBoxTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SSpinBoxTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SEditableTextBoxTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SComboBoxTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Widgets/DisplayWidgetsTest.cpp
   LIBS Testing
   LABELS fast)
