@@ -2,6 +2,7 @@
 // progress bar, tool tip, throbber and colour picker.
 #pragma once
 
+#include "Styling/SlateStyle.h"
 #include "Styling/SlateWidgetStyles.h"
 #include "Widgets/Colors/SColorPicker.h"
 #include "Widgets/Images/SThrobber.h"

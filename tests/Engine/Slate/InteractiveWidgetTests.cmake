@@ -5,5 +5,6 @@ vr_test(SlateWidgetTests
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SEditableTextBoxTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SComboBoxTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Widgets/DisplayWidgetsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../SlateCore/Styling/SlateStyleTest.cpp
   LIBS Testing
   LABELS fast)
