@@ -6,4 +6,5 @@ target_sources(Slate PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Colors/SColorPicker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Images/SThrobber.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Notifications/SProgressBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Widgets/SToolTip.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Widgets/SToolTip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Framework/Notifications/NotificationManager.cpp)

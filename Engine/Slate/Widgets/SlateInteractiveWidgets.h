@@ -13,3 +13,4 @@
 #include "Widgets/Input/SSpinBox.h"
 #include "Widgets/Notifications/SProgressBar.h"
 #include "Widgets/SToolTip.h"
+#include "Framework/Notifications/NotificationManager.h"
