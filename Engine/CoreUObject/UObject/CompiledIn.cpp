@@ -44,31 +44,31 @@ void* AllocateStaticObject(size_t Size, size_t Alignment)
   return Memory;
 }
 
-EPropertyFlags SpecifierFlags(uint32 Specs)
+EPropertyFlags SpecifierFlags(uint32 Specifiers)
 {
-  using namespace ReflectSpec;
-  checkf(!((Specs & EditAnywhere) && (Specs & (VisibleAnywhere | VisibleDefaultsOnly))),
+  using namespace ReflectSpecifier;
+  checkf(!((Specifiers & EditAnywhere) && (Specifiers & (VisibleAnywhere | VisibleDefaultsOnly))),
          "a property is either editable or visible only");
-  checkf(!((Specs & BlueprintReadOnly) && (Specs & BlueprintReadWrite)),
+  checkf(!((Specifiers & BlueprintReadOnly) && (Specifiers & BlueprintReadWrite)),
          "a property is either read-only or read-write for Blueprints");
   EPropertyFlags Flags = CPF_None;
-  if (Specs & EditAnywhere)
+  if (Specifiers & EditAnywhere)
   {
     Flags |= CPF_Edit;
   }
-  if (Specs & VisibleAnywhere)
+  if (Specifiers & VisibleAnywhere)
   {
     Flags |= CPF_Edit | CPF_EditConst;
   }
-  if (Specs & VisibleDefaultsOnly)
+  if (Specifiers & VisibleDefaultsOnly)
   {
     Flags |= CPF_Edit | CPF_EditConst | CPF_DisableEditOnInstance;
   }
-  if (Specs & BlueprintReadOnly)
+  if (Specifiers & BlueprintReadOnly)
   {
     Flags |= CPF_BlueprintVisible | CPF_BlueprintReadOnly;
   }
-  if (Specs & BlueprintReadWrite)
+  if (Specifiers & BlueprintReadWrite)
   {
     Flags |= CPF_BlueprintVisible;
   }
@@ -157,7 +157,7 @@ void AddReflectedProperties(UStruct* Owner, const FReflectionBuilder& Reflection
   for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
   {
     const FReflectionBuilder::FPropertyEntry& Entry = Entries[Index];
-    UProperty* Property = CreateProperty(Owner, Entry.Name, Entry.Type, SpecifierFlags(Entry.Specs));
+    UProperty* Property = CreateProperty(Owner, Entry.Name, Entry.Type, SpecifierFlags(Entry.Specifiers));
     Property->SetOffset_Internal(Entry.Offset);
     Owner->AddChildAtHead(Property);
   }
@@ -236,7 +236,7 @@ void EnsureClassConstructed(UClass* Class)
     Class->AddNativeFunction(Entry.Name, Entry.Thunk);
     UFunction* Function = NewObject<UFunction>(Class, Entry.Name, RF_Public);
     Function->FunctionFlags = FUNC_Final | FUNC_Native | FUNC_Public;
-    if (Entry.Specs & ReflectSpec::BlueprintCallable)
+    if (Entry.Specifiers & ReflectSpecifier::BlueprintCallable)
     {
       Function->FunctionFlags |= FUNC_BlueprintCallable;
     }
@@ -291,22 +291,22 @@ FStructRegistrant::FStructRegistrant(UScriptStruct* (*StaticStructFn)(), const T
 }  // namespace UObjectCompiledIn
 
 void FReflectionBuilder::AddPropertyEntry(const TCHAR* Name, int32 Offset, const UObjectCompiledIn::FPropertyType& Type,
-                                          uint32 Specs)
+                                          uint32 Specifiers)
 {
   FPropertyEntry Entry;
   Entry.Name = FName(Name);
   Entry.Offset = Offset;
   Entry.Type = Type;
-  Entry.Specs = Specs;
+  Entry.Specifiers = Specifiers;
   Properties.Add(Entry);
 }
 
-void FClassReflection::AddNativeFunction(const TCHAR* Name, FNativeFuncPtr Thunk, uint32 Specs)
+void FClassReflection::AddNativeFunction(const TCHAR* Name, FNativeFuncPtr Thunk, uint32 Specifiers)
 {
   FFunctionEntry Entry;
   Entry.Name = FName(Name);
   Entry.Thunk = Thunk;
-  Entry.Specs = Specs;
+  Entry.Specifiers = Specifiers;
   Functions.Add(Entry);
 }
 

@@ -10,6 +10,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -91,12 +92,12 @@ class FReflectionBuilder
 {
 public:
   template <class OwnerType, class MemberType>
-  void AddProperty(const TCHAR* Name, MemberType OwnerType::*Member, uint32 Specs)
+  void AddProperty(const TCHAR* Name, MemberType OwnerType::*Member, uint32 Specifiers)
   {
     // Itanium C++ ABI: a pointer to a data member holds the member's offset in its class.
     static_assert(sizeof(Member) == sizeof(std::ptrdiff_t));
     AddPropertyEntry(Name, static_cast<int32>(std::bit_cast<std::ptrdiff_t>(Member)), UObjectCompiledIn::FPropertyType::Of<MemberType>(),
-                     Specs);
+                     Specifiers);
   }
 
   struct FPropertyEntry
@@ -104,12 +105,12 @@ public:
     FName Name;
     int32 Offset = 0;
     UObjectCompiledIn::FPropertyType Type;
-    uint32 Specs = 0;
+    uint32 Specifiers = 0;
   };
   const TArray<FPropertyEntry>& GetProperties() const { return Properties; }
 
 private:
-  void AddPropertyEntry(const TCHAR* Name, int32 Offset, const UObjectCompiledIn::FPropertyType& Type, uint32 Specs);
+  void AddPropertyEntry(const TCHAR* Name, int32 Offset, const UObjectCompiledIn::FPropertyType& Type, uint32 Specifiers);
 
   TArray<FPropertyEntry> Properties;
 };
@@ -121,7 +122,7 @@ class FStructReflection : public FReflectionBuilder
 class FClassReflection : public FReflectionBuilder
 {
 public:
-  void AddNativeFunction(const TCHAR* Name, FNativeFuncPtr Thunk, uint32 Specs);
+  void AddNativeFunction(const TCHAR* Name, FNativeFuncPtr Thunk, uint32 Specifiers);
   void SetConfigName(const TCHAR* ConfigName) { DeclaredConfigName = FName(ConfigName); }
   void AddCastFlags(EClassCastFlags Flags) { CastFlags |= Flags; }
 
@@ -129,7 +130,7 @@ public:
   {
     FName Name;
     FNativeFuncPtr Thunk = nullptr;
-    uint32 Specs = 0;
+    uint32 Specifiers = 0;
   };
   const TArray<FFunctionEntry>& GetFunctions() const { return Functions; }
   FName GetDeclaredConfigName() const { return DeclaredConfigName; }

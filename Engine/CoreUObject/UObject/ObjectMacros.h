@@ -187,9 +187,9 @@ enum Type
 
 /** The specifiers an IMPLEMENT block gives a property or a function, as a header's UPROPERTY and
  *  UFUNCTION would. REFLECT_PROPERTY and REFLECT_FUNCTION take them unqualified. */
-namespace ReflectSpec
+namespace ReflectSpecifier
 {
-enum EReflectSpec : uint32
+enum EReflectSpecifier : uint32
 {
   EditAnywhere = 1u << 0,         // editable in every details view
   VisibleAnywhere = 1u << 1,      // shown, not editable
@@ -199,16 +199,16 @@ enum EReflectSpec : uint32
   BlueprintCallable = 1u << 5,    // a function Blueprints call
 };
 
-constexpr uint32 Combine(std::initializer_list<EReflectSpec> Specs)
+constexpr uint32 Combine(std::initializer_list<EReflectSpecifier> Specifiers)
 {
   uint32 Result = 0;
-  for (const EReflectSpec Spec : Specs)
+  for (const EReflectSpecifier Specifier : Specifiers)
   {
-    Result |= Spec;
+    Result |= Specifier;
   }
   return Result;
 }
-}  // namespace ReflectSpec
+}  // namespace ReflectSpecifier
 
 class UClass;
 class UScriptStruct;
@@ -305,8 +305,8 @@ public:
  *  BlueprintReadWrite). List them in declaration order. */
 #define REFLECT_PROPERTY(MemberName, ...)                                                                \
   Reflection.AddProperty(TEXT(#MemberName), &ReflectedSelf::MemberName, [] {                             \
-    using namespace ::ReflectSpec;                                                                       \
-    return ::ReflectSpec::Combine({__VA_ARGS__});                                                        \
+    using namespace ::ReflectSpecifier;                                                                       \
+    return ::ReflectSpecifier::Combine({__VA_ARGS__});                                                        \
   }())
 
 /** In an IMPLEMENT_UCLASS block: a native function without parameters or result that Blueprints
@@ -320,8 +320,8 @@ public:
         static_cast<ReflectedSelf*>(Context)->MemberName();                                              \
       },                                                                                                 \
       [] {                                                                                               \
-        using namespace ::ReflectSpec;                                                                   \
-        return ::ReflectSpec::Combine({__VA_ARGS__});                                                    \
+        using namespace ::ReflectSpecifier;                                                                   \
+        return ::ReflectSpecifier::Combine({__VA_ARGS__});                                                    \
       }())
 
 /** In an IMPLEMENT_UCLASS block: the configuration name the class declares (config=Name). */

@@ -42,6 +42,11 @@ IMPLEMENT_USTRUCT(FTestStyle, "/Script/CoreUObjectTests")
   REFLECT_PROPERTY(Brush, EditAnywhere);
 }
 
+IMPLEMENT_USTRUCT(FTestDerivedStyle, "/Script/CoreUObjectTests")
+{
+  REFLECT_PROPERTY(Depth, EditAnywhere);
+}
+
 IMPLEMENT_UCLASS(UTestComponent, "/Script/CoreUObjectTests", CLASS_DefaultToInstanced | CLASS_RequiredAPI) {}
 
 IMPLEMENT_UCLASS(ATestCharacter, "/Script/CoreUObjectTests", CLASS_RequiredAPI)

@@ -28,6 +28,16 @@ struct FTestStyle
   static int32 Destructions;
 };
 
+/** A style deriving from another reflected struct. */
+USTRUCT()
+struct FTestDerivedStyle : public FTestStyle
+{
+  GENERATED_USTRUCT_BODY(FTestDerivedStyle, FTestStyle)
+
+  UPROPERTY(EditAnywhere)
+  int32 Depth = 0;
+};
+
 /** Like an engine component: instanced by the object that owns it. */
 UCLASS(DefaultToInstanced)
 class UTestComponent : public UObject

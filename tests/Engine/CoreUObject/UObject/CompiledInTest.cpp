@@ -182,6 +182,20 @@ TEST(CompiledIn, StructIsBuiltOnceWithItsOperations)
   }
   EXPECT_EQ(Names, (std::vector<std::string>{"Label", "Size", "Brush"}));
   EXPECT_EQ(Flags, (std::vector<uint64>{0x0008000000000201ull, 0x0008001040000201ull, 0x0008001040000201ull}));
+
+  // A struct deriving from another lists its own properties, then its base's.
+  UScriptStruct* Derived = FTestDerivedStyle::StaticStruct();
+  EXPECT_EQ(Derived->GetSuperStruct(), Struct);
+  EXPECT_TRUE(Derived->IsChildOf(Struct));
+  Names.clear();
+  for (TFieldIterator<UProperty> It(Derived); It; ++It)
+  {
+    Names.push_back(Utf8(It->GetName()));
+  }
+  EXPECT_EQ(Names, (std::vector<std::string>{"Depth", "Label", "Size", "Brush"}));
+  FTestDerivedStyle Value;
+  EXPECT_EQ(FindField<UIntProperty>(Derived, FName(TEXT("Depth")))->ContainerPtrToValuePtr<int32>(&Value), &Value.Depth);
+  EXPECT_EQ(FindField<UStrProperty>(Derived, FName(TEXT("Label")))->ContainerPtrToValuePtr<FString>(&Value), &Value.Label);
 }
 
 TEST(CompiledIn, StructOperationsConstructCopyAndDestroyElementByElement)
