@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,12 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 
 UEngine* GEngine = nullptr;
 #include "UObject/CompiledIn.h"
+#include "Async/TaskGraph.h"
 
 IMPLEMENT_UCLASS(UEngine, "/Script/Engine", CLASS_None) {}
 
 namespace
 {
-std::mutex GGameThreadTasksMutex;
-TArray<std::function<void()>> GGameThreadTasks;
-
 /** "/Game/..." as given; a bare map name is looked up as "<Name>.json" anywhere in the content
  *  folder (the first match in path order), as a level of that short name. */
 FString ResolveLevelPath(const FString& LevelName)
@@ -193,7 +190,8 @@ void UEngine::Tick(float RealDeltaSeconds)
     PendingTravel.Empty();
     LoadMap(Travel);
   }
-  RunGameThreadTasks();
+  // HTTP completions and other work posted to the game thread run before the world tick.
+  FGameThreadTasks::Pump();
   if (GameWorld)
   {
     GameWorld->Tick(DeltaSeconds);
@@ -204,26 +202,6 @@ void UEngine::Tick(float RealDeltaSeconds)
     Stage.Value(DeltaSeconds);
   }
   TickOnScreenMessages(DeltaSeconds);
-}
-
-void UEngine::PostGameThreadTask(std::function<void()> Task)
-{
-  std::lock_guard<std::mutex> Lock(GGameThreadTasksMutex);
-  GGameThreadTasks.Add(std::move(Task));
-}
-
-void UEngine::RunGameThreadTasks()
-{
-  TArray<std::function<void()>> Tasks;
-  {
-    std::lock_guard<std::mutex> Lock(GGameThreadTasksMutex);
-    Tasks = std::move(GGameThreadTasks);
-    GGameThreadTasks.Reset();
-  }
-  for (const std::function<void()>& Task : Tasks)
-  {
-    Task();
-  }
 }
 
 void UEngine::AddPostWorldTickStage(FName StageName, std::function<void(float)> Stage)

@@ -85,8 +85,6 @@ public:
 
   UGameUserSettings* GetGameUserSettings();
 
-  /** Work for the next frame's game-thread stage (safe from any thread). */
-  void PostGameThreadTask(std::function<void()> Task);
   /** A stage run every frame after the world tick, in registration order (the user interface
    *  registers its tick, the renderer its drawing). */
   void AddPostWorldTickStage(FName StageName, std::function<void(float)> Stage);
@@ -94,7 +92,6 @@ public:
 
 private:
   void TearDownWorld();
-  void RunGameThreadTasks();
   void TickOnScreenMessages(float DeltaSeconds);
 
   UWorld* GameWorld = nullptr;
