@@ -27,8 +27,10 @@ extern "C" {
 #endif
 
 /* Monochrome pencil drawing: strokes along the picture's edges times a tone map rendered with the
- * paper texture `tex` (its own width, height and stride; 3 or 4 channels). halfLength <= 0 picks
- * the stroke length; directions 1..8; gamma darkens strokes above 1. Writes one grey value. */
+ * paper texture `tex` (its own width, height and stride; 3 or 4 channels; shorter side at least
+ * 205 pixels). halfLength <= 0 picks the stroke length (a hundredth of the shorter side, at least
+ * 1), at most 1024; directions up to 180 (0 or fewer draw no strokes); gamma finite and >= 0,
+ * darkening strokes above 1. Writes one grey value. */
 QM_EXPORT void QM_CALL Quillmark(const unsigned char* src, unsigned char* dst, int width, int height,
                                  int stride, const unsigned char* tex, int texWidth, int texHeight,
                                  int texStride, int halfLength, int directions, double gamma);
@@ -52,11 +54,15 @@ QM_EXPORT void QM_CALL Dermabrasion(const unsigned char* src, unsigned char* dst
 QM_EXPORT void QM_CALL GTA5Style(const unsigned char* src, unsigned char* dst, int width,
                                  int height, int stride, int ignored1, int ignored2);
 /* Coherent line drawing, black lines on white (grey result): flow radius, flow iterations,
- * sigma c of the edge detector, sigma m of the smoothing along the flow; last word ignored. */
+ * sigma c of the edge detector, sigma m of the smoothing along the flow (both finite and > 0);
+ * last word ignored. The picture needs at least 2 x 2 pixels. */
 QM_EXPORT void QM_CALL LineDrawing(const unsigned char* src, unsigned char* dst, int width,
                                    int height, int stride, int flowRadius, int flowIterations,
                                    float sigmaC, float sigmaM, int ignored);
-/* Texture overlay "vudo_caiqian.jpg" (screen, then overlay), mixed in by strength percent. */
+/* Texture overlays read their texture file from the caller's working folder at every call and
+ * stretch it over the picture; the strength (percent) must be finite. A missing or undecodable
+ * texture is refused.
+ * Texture overlay "vudo_caiqian.jpg" (screen, then overlay), mixed in by strength percent. */
 QM_EXPORT void QM_CALL VudoCQ(const unsigned char* src, unsigned char* dst, int width, int height,
                               int stride, float strength);
 /* Life sketch: the picture moved towards grey, screened with "vudo_LifeSketch_wenli2.jpg". */
@@ -125,7 +131,8 @@ QM_EXPORT void QM_CALL AutoContrast(const unsigned char* src, unsigned char* dst
 /* Star-glow texture "vudo_xingmang.jpg" by soft light, mixed in by strength percent. */
 QM_EXPORT void QM_CALL VudoXingMang(const unsigned char* src, unsigned char* dst, int width,
                                     int height, int stride, float strength);
-/* Oil paint with the canvas texture "yhwl.jpg": radius 1..8, levels 1..255, texture exponent. */
+/* Oil paint with the canvas texture "yhwl.jpg" from the caller's working folder: radius 1..8,
+ * levels 1..255 (clamped), texture exponent finite and >= 0 (0 leaves the canvas out). */
 QM_EXPORT void QM_CALL OilPaintWithTexture(const unsigned char* src, unsigned char* dst, int width,
                                            int height, int stride, int radius, int levels,
                                            float textureExponent);

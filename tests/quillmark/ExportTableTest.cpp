@@ -3,6 +3,7 @@
 // B, G, R, and refusals of bad buffers that leave the destination untouched. One row per export.
 #include "ExportTsv.h"
 #include "PixelBuffers.h"
+#include "WorkingFolder.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,33 @@ struct ExportRow {
   void (*Run)(const Call&);
 };
 
+// The filters that read texture pictures by file name run in the folder of the generated ones.
+template <class Run>
+void InTextureFolder(Run&& run) {
+  const ScopedWorkingFolder folder(QUILLMARK_TEXTURES);
+  run();
+}
+
 // Valid arguments for every export. When a family's filter lands, its rows turn kBuilt (and
 // their arguments may be tuned to the filter). The rows of one family sit together; a comment
 // line between any two rows keeps changes to neighbouring rows apart when branches merge.
 const ExportRow kRows[] = {
     // pencil
-    {"Quillmark", kPending, Extra::Texture,
+    {"Quillmark", kBuilt, Extra::Texture,
      [](const Call& c) {
        Quillmark(c.Src, c.Dst, c.Width, c.Height, c.Stride, c.Aux, c.AuxWidth, c.AuxHeight,
                  c.AuxStride, 0, 8, 1.0);
      }},
-    {"ColorQuillmark", kPending, Extra::Texture,
+    {"ColorQuillmark", kBuilt, Extra::Texture,
      [](const Call& c) {
        ColorQuillmark(c.Src, c.Dst, c.Width, c.Height, c.Stride, c.Aux, c.AuxWidth, c.AuxHeight,
                       c.AuxStride, 0, 8, 1.0);
      }},
     // l0smoothing
-    {"L0Smoothing", kPending, Extra::None,
+    {"L0Smoothing", kBuilt, Extra::None,
      [](const Call& c) { L0Smoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.02f, 2.0f); }},
     // oilpaint
-    {"OilPaint", kPending, Extra::None,
+    {"OilPaint", kBuilt, Extra::None,
      [](const Call& c) { OilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20); }},
     // dermabrasion
     {"Dermabrasion", kBuilt, Extra::None,
@@ -72,25 +80,35 @@ const ExportRow kRows[] = {
        CoherenceFilter(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 5, 0.5f, 2);
      }},
     // linedrawing
-    {"LineDrawing", kPending, Extra::None,
+    {"LineDrawing", kBuilt, Extra::None,
      [](const Call& c) {
        LineDrawing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 2, 1.0f, 3.0f, 0);
      }},
     // textureoverlay
-    {"VudoCQ", kPending, Extra::None,
-     [](const Call& c) { VudoCQ(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoCQ", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoCQ(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoLifeSketch", kPending, Extra::None,
-     [](const Call& c) { VudoLifeSketch(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoLifeSketch", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoLifeSketch(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoSnow", kPending, Extra::None,
-     [](const Call& c) { VudoSnow(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoSnow", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoSnow(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoOilPaint", kPending, Extra::None,
-     [](const Call& c) { VudoOilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoOilPaint", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoOilPaint(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     //
-    {"VudoXingMang", kPending, Extra::None,
-     [](const Call& c) { VudoXingMang(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); }},
+    {"VudoXingMang", kBuilt, Extra::None,
+     [](const Call& c) {
+       InTextureFolder([&] { VudoXingMang(c.Src, c.Dst, c.Width, c.Height, c.Stride, 50.0f); });
+     }},
     // plain filters
     {"Cartoon", kBuilt, Extra::None,
      [](const Call& c) { Cartoon(c.Src, c.Dst, c.Width, c.Height, c.Stride, 60.0f, 0.45f); }},
@@ -121,27 +139,27 @@ const ExportRow kRows[] = {
        FaceDetect(c.Src, c.Dst, c.Width, c.Height, c.Stride, 1.2f, 3, 10, 100);
      }},
     // darkchannel
-    {"HazeRemoval", kPending, Extra::None,
+    {"HazeRemoval", kBuilt, Extra::None,
      [](const Call& c) {
        HazeRemoval(c.Src, c.Dst, c.Width, c.Height, c.Stride, 7, 20.0f, 0.1f, 1.0f, 0.0f);
      }},
     //
-    {"DarkChannelDeHaze", kPending, Extra::None,
+    {"DarkChannelDeHaze", kBuilt, Extra::None,
      [](const Call& c) {
        DarkChannelDeHaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 7, 8, 0.001, 1.0f, 0.0f);
      }},
     // boundarydehaze
-    {"BoundDehaze", kPending, Extra::None,
+    {"BoundDehaze", kBuilt, Extra::None,
      [](const Call& c) {
        BoundDehaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
     //
-    {"DenseDehaze", kPending, Extra::None,
+    {"DenseDehaze", kBuilt, Extra::None,
      [](const Call& c) {
        DenseDehaze(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
     //
-    {"TSmoothing", kPending, Extra::None,
+    {"TSmoothing", kBuilt, Extra::None,
      [](const Call& c) {
        TSmoothing(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20.0f, 250.0f, 0.85f);
      }},
@@ -152,9 +170,10 @@ const ExportRow kRows[] = {
     {"AutoContrast", kBuilt, Extra::None,
      [](const Call& c) { AutoContrast(c.Src, c.Dst, c.Width, c.Height, c.Stride, 0.01); }},
     // oilpainttexture
-    {"OilPaintWithTexture", kPending, Extra::None,
+    {"OilPaintWithTexture", kBuilt, Extra::None,
      [](const Call& c) {
-       OilPaintWithTexture(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20, 1.0f);
+       InTextureFolder(
+           [&] { OilPaintWithTexture(c.Src, c.Dst, c.Width, c.Height, c.Stride, 3, 20, 1.0f); });
      }},
     // retinex
     {"MSRCR", kBuilt, Extra::None,
@@ -183,7 +202,8 @@ const Layout kLayouts[] = {{"3 channels", 3, 0},
                            {"4 channels, padded rows", 4, kWidth - 1}};
 
 PixelBuffer MakeAux(const ExportRow& row, int channels, int stride) {
-  if (row.Aux == Extra::Texture) return MakePicture(16, 12, 3, 48, 7);
+  // A paper texture's shorter side must be at least 222 pixels for its seams.
+  if (row.Aux == Extra::Texture) return MakePicture(256, 232, 3, 256 * 3, 7);
   PixelBuffer mask = MakeBuffer(kWidth, kHeight, channels, stride, 0);
   for (int y = 6; y < 10; ++y)
     for (int x = 9; x < 13; ++x)

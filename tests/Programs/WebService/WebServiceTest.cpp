@@ -1,29 +1,25 @@
 // Runs the real WebService program on a free loopback port with a temporary data folder and talks
 // to it as the walk-through program does: pretty-printed JSON posts with key and action, the
 // multipart picture upload, archive downloads unpacked with the real 7za.
+#include "WebServiceProcess.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using WebServiceTesting::Spawn;
+using WebServiceTesting::WaitExit;
 
 namespace
 {
@@ -55,53 +51,6 @@ std::string Encode(const std::string& Text)
   return Out;
 }
 
-pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>& ExtraEnv, int StdoutFd)
-{
-  std::vector<char*> Argv;
-  for (const std::string& Arg : Args)
-  {
-    Argv.push_back(const_cast<char*>(Arg.c_str()));
-  }
-  Argv.push_back(nullptr);
-  std::vector<char*> Envp;
-  for (char** Var = environ; *Var; ++Var)
-  {
-    if (std::string(*Var).rfind("WEBSERVICE_KEY=", 0) != 0)
-    {
-      Envp.push_back(*Var);
-    }
-  }
-  for (const std::string& Var : ExtraEnv)
-  {
-    Envp.push_back(const_cast<char*>(Var.c_str()));
-  }
-  Envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  if (StdoutFd >= 0)
-  {
-    posix_spawn_file_actions_adddup2(&Actions, StdoutFd, STDOUT_FILENO);
-  }
-  else
-  {
-    posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t Pid = -1;
-  const int Error = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data());
-  posix_spawn_file_actions_destroy(&Actions);
-  return Error == 0 ? Pid : -1;
-}
-
-int WaitExit(pid_t Pid)
-{
-  int Status = 0;
-  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR)
-  {
-  }
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-}
-
 // The whole upload body as the client frames it: no blank after the part headers' colons.
 std::string UploadBody(const std::string& FileName, const std::string& Bytes)
 {
@@ -123,7 +72,7 @@ protected:
 
   void TearDown() override
   {
-    if (Pid > 0)
+    if (Server.IsRunning())
     {
       EXPECT_EQ(Stop(), 0) << "the server did not stop cleanly";
     }
@@ -132,32 +81,11 @@ protected:
 
   void Start()
   {
-    int Pipe[2];
-    ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
-    Pid = Spawn({WEBSERVICE_EXE, "--port", "0", "--catalogue", Catalogue.string(), "--data", Data.string()},
-                {"WEBSERVICE_KEY=" + TestKey}, Pipe[1]);
-    close(Pipe[1]);
-    ASSERT_GT(Pid, 0);
-    std::string Line;
-    char C = 0;
-    pollfd Poll{Pipe[0], POLLIN, 0};
-    // A guard against a server that never starts, not a speed check.
-    while (poll(&Poll, 1, 30000) == 1 && read(Pipe[0], &C, 1) == 1 && C != '\n')
-    {
-      Line += C;
-    }
-    close(Pipe[0]);
-    ASSERT_EQ(sscanf(Line.c_str(), "listening on 127.0.0.1:%d", &Port), 1) << "first line: " << Line;
-    ASSERT_GT(Port, 0);
+    ASSERT_TRUE(Server.Start(WEBSERVICE_EXE, TestKey, Catalogue, Data)) << "first line: " << Server.FirstLine;
+    Port = Server.GetPort();
   }
 
-  int Stop()
-  {
-    kill(Pid, SIGTERM);
-    const int Code = WaitExit(Pid);
-    Pid = -1;
-    return Code;
-  }
+  int Stop() { return Server.Stop(); }
 
   void Restart()
   {
@@ -230,7 +158,7 @@ protected:
 
   fs::path Temp;
   fs::path Data;
-  pid_t Pid = -1;
+  WebServiceTesting::FWebServiceProcess Server;
   int Port = 0;
 };
 

@@ -1,0 +1,132 @@
+#include "HttpModule.h"
+
+#include "Async/TaskGraph.h"
+#include "CurlHttpRequest.h"
+#include "CurlHttpThread.h"
+#include "HttpLog.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+
+DEFINE_LOG_CATEGORY(LogHttp);
+
+const TCHAR* EHttpRequestStatus::ToString(Type Status)
+{
+  switch (Status)
+  {
+    case NotStarted:
+      return TEXT("NotStarted");
+    case Processing:
+      return TEXT("Processing");
+    case Failed:
+      return TEXT("Failed");
+    case Succeeded:
+      return TEXT("Succeeded");
+  }
+  return TEXT("Unknown");
+}
+
+FHttpModule& FHttpModule::Get()
+{
+  static FHttpModule Module;
+  return Module;
+}
+
+FHttpModule::FHttpModule()
+{
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  // The worker posts to the game-thread queue until this module is destroyed; touching the queue
+  // now makes it older than the module, so it is destroyed after it at exit.
+  AsyncTask(ENamedThreads::GameThread, [] {});
+}
+
+FHttpModule::~FHttpModule()
+{
+  ShutdownModule();
+  curl_global_cleanup();
+}
+
+TSharedRef<IHttpRequest> FHttpModule::CreateRequest() { return MakeShared<FCurlHttpRequest>(); }
+
+void FHttpModule::SetHttpTimeout(float InTimeoutSeconds)
+{
+  if (!std::isfinite(InTimeoutSeconds) || InTimeoutSeconds <= 0.0f)
+  {
+    UE_LOG(LogHttp, Warning, TEXT("Http time-out %f refused: it must be a positive number of seconds"), InTimeoutSeconds);
+    return;
+  }
+  TimeoutSeconds = InTimeoutSeconds;
+}
+
+void FHttpModule::ShutdownModule()
+{
+  Thread.Reset();
+  TArray<TSharedRef<FCurlHttpRequest>> Dropped;
+  InFlight.GenerateValueArray(Dropped);
+  InFlight.Empty();
+  for (const TSharedRef<FCurlHttpRequest>& Request : Dropped)
+  {
+    Request->Abandon();
+  }
+}
+
+void FHttpModule::StartTransfer(const TSharedRef<FCurlHttpRequest>& Request, const std::shared_ptr<FCurlTransfer>& Transfer,
+                                bool bRefused)
+{
+  InFlight.Add(Transfer->Id, Request);
+  const uint64 Id = Transfer->Id;
+  if (bRefused)
+  {
+    AsyncTask(ENamedThreads::GameThread, [Id] { FHttpModule::Get().OnTransferFinished(Id); });
+    return;
+  }
+  if (!Thread.IsValid())
+  {
+    // The worker's reports become game-thread tasks; each looks its request up by id, so a report
+    // that arrives after a shutdown finds nothing and does nothing.
+    Thread.Reset(new FCurlHttpThread(
+      [](const std::shared_ptr<FCurlTransfer>& Reported)
+      {
+        const uint64 ReportedId = Reported->Id;
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferProgress(ReportedId); });
+      },
+      [](const std::shared_ptr<FCurlTransfer>& Reported)
+      {
+        const uint64 ReportedId = Reported->Id;
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferFinished(ReportedId); });
+      }));
+  }
+  Thread->AddTransfer(Transfer);
+}
+
+void FHttpModule::CancelTransfer(const std::shared_ptr<FCurlTransfer>& Transfer)
+{
+  Transfer->bCancelRequested.store(true);
+  if (Thread.IsValid())
+  {
+    Thread->WakeUp();
+  }
+}
+
+void FHttpModule::OnTransferProgress(uint64 Id)
+{
+  if (const TSharedRef<FCurlHttpRequest>* Request = InFlight.Find(Id))
+  {
+    // A copy: the progress delegate may cancel the request or start others.
+    const TSharedRef<FCurlHttpRequest> Held = *Request;
+    Held->DeliverProgress();
+  }
+}
+
+void FHttpModule::OnTransferFinished(uint64 Id)
+{
+  const TSharedRef<FCurlHttpRequest>* Found = InFlight.Find(Id);
+  if (Found == nullptr)
+  {
+    return;
+  }
+  const TSharedRef<FCurlHttpRequest> Request = *Found;
+  InFlight.Remove(Id);
+  Request->Finish();
+}

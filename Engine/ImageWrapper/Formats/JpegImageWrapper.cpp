@@ -1,0 +1,175 @@
+#include "Formats/JpegImageWrapper.h"
+
+#include "Math/NumericLimits.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace
+{
+// libjpeg reports a fatal error by calling error_exit, which by default ends the process; ours
+// jumps back to the call that started the work, which then cleans up and fails.
+struct FJpegError
+{
+  jpeg_error_mgr Manager;
+  std::jmp_buf Jump;
+  bool bTruncated;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr Info)
+{
+  std::longjmp(reinterpret_cast<FJpegError*>(Info->err)->Jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr Info, int Level)
+{
+  // Data that ends early decodes as grey rows with only a warning; a picture still being written
+  // must not pass as whole, so that warning fails the decode.
+  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
+  {
+    reinterpret_cast<FJpegError*>(Info->err)->bTruncated = true;
+  }
+}
+
+void InitError(FJpegError& Error)
+{
+  jpeg_std_error(&Error.Manager);
+  Error.Manager.error_exit = OnJpegError;
+  Error.Manager.emit_message = OnJpegMessage;
+  Error.bTruncated = false;
+}
+
+J_COLOR_SPACE ColorSpaceOf(ERGBFormat::Type Format)
+{
+  return Format == ERGBFormat::BGRA ? JCS_EXT_BGRA : JCS_EXT_RGBA;
+}
+
+bool ReadJpegSize(const uint8* Data, int32 Size, int32& OutWidth, int32& OutHeight)
+{
+  jpeg_decompress_struct Info;
+  FJpegError Error;
+  InitError(Error);
+  Info.err = &Error.Manager;
+  jpeg_create_decompress(&Info);
+  if (setjmp(Error.Jump))
+  {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  jpeg_mem_src(&Info, Data, static_cast<unsigned long>(Size));
+  const bool bRead = jpeg_read_header(&Info, TRUE) == JPEG_HEADER_OK;
+  OutWidth = static_cast<int32>(Info.image_width);
+  OutHeight = static_cast<int32>(Info.image_height);
+  jpeg_destroy_decompress(&Info);
+  return bRead;
+}
+
+// Decodes into Out, which holds Width x Height x 4 bytes.
+bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width, int32 Height, uint8* Out)
+{
+  jpeg_decompress_struct Info;
+  FJpegError Error;
+  InitError(Error);
+  Info.err = &Error.Manager;
+  jpeg_create_decompress(&Info);
+  if (setjmp(Error.Jump))
+  {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  jpeg_mem_src(&Info, Data, static_cast<unsigned long>(Size));
+  jpeg_read_header(&Info, TRUE);
+  Info.out_color_space = Space;
+  jpeg_start_decompress(&Info);
+  if (static_cast<int32>(Info.output_width) != Width || static_cast<int32>(Info.output_height) != Height ||
+      Info.output_components != 4)
+  {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  while (Info.output_scanline < Info.output_height)
+  {
+    JSAMPROW Row = Out + static_cast<SIZE_T>(Info.output_scanline) * Width * 4;
+    jpeg_read_scanlines(&Info, &Row, 1);
+  }
+  jpeg_finish_decompress(&Info);
+  jpeg_destroy_decompress(&Info);
+  return !Error.bTruncated;
+}
+
+// Encodes Pixels; the result is in a buffer of libjpeg's that the caller frees with std::free.
+bool EncodeJpeg(const uint8* Pixels, J_COLOR_SPACE Space, int32 Width, int32 Height, int32 Quality,
+                unsigned char*& OutBuffer, unsigned long& OutSize)
+{
+  jpeg_compress_struct Info;
+  FJpegError Error;
+  InitError(Error);
+  Info.err = &Error.Manager;
+  jpeg_create_compress(&Info);
+  if (setjmp(Error.Jump))
+  {
+    jpeg_destroy_compress(&Info);
+    return false;
+  }
+  jpeg_mem_dest(&Info, &OutBuffer, &OutSize);
+  Info.image_width = static_cast<JDIMENSION>(Width);
+  Info.image_height = static_cast<JDIMENSION>(Height);
+  Info.input_components = 4;
+  Info.in_color_space = Space;
+  jpeg_set_defaults(&Info);
+  jpeg_set_quality(&Info, Quality, TRUE);
+  jpeg_start_compress(&Info, TRUE);
+  while (Info.next_scanline < Info.image_height)
+  {
+    JSAMPROW Row = const_cast<uint8*>(Pixels) + static_cast<SIZE_T>(Info.next_scanline) * Width * 4;
+    jpeg_write_scanlines(&Info, &Row, 1);
+  }
+  jpeg_finish_compress(&Info);
+  jpeg_destroy_compress(&Info);
+  return true;
+}
+}  // namespace
+
+int32 FJpegImageWrapper::JpegQualityOf(int32 Quality)
+{
+  if (Quality <= 0)
+  {
+    return 85;
+  }
+  if (Quality == 1)
+  {
+    return 100;
+  }
+  return Quality > 100 ? 100 : Quality;
+}
+
+bool FJpegImageWrapper::ReadHeader()
+{
+  return ReadJpegSize(CompressedData.GetData(), CompressedData.Num(), Width, Height);
+}
+
+bool FJpegImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
+{
+  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  return DecodeJpeg(CompressedData.GetData(), CompressedData.Num(), ColorSpaceOf(Format), Width, Height,
+                    Out.GetData());
+}
+
+bool FJpegImageWrapper::Encode(int32 Quality, TArray<uint8>& Out) const
+{
+  unsigned char* Buffer = nullptr;
+  unsigned long Size = 0;
+  const bool bEncoded =
+    EncodeJpeg(RawData.GetData(), ColorSpaceOf(RawFormat), Width, Height, JpegQualityOf(Quality), Buffer, Size);
+  if (bEncoded && Size > 0 && Size <= static_cast<unsigned long>(MAX_int32))
+  {
+    Out = TArray<uint8>(Buffer, static_cast<int32>(Size));
+  }
+  std::free(Buffer);
+  return Out.Num() > 0;
+}

@@ -1,0 +1,164 @@
+#include "Formats/PngImageWrapper.h"
+
+#include "Math/NumericLimits.h"
+
+#include <cstring>
+
+#include <png.h>
+
+namespace
+{
+struct FPngSource
+{
+  const uint8* Data;
+  SIZE_T Size;
+  SIZE_T Offset;
+};
+
+void ReadFromMemory(png_structp Png, png_bytep Out, png_size_t Count)
+{
+  FPngSource* Source = static_cast<FPngSource*>(png_get_io_ptr(Png));
+  if (Count > Source->Size - Source->Offset)
+  {
+    png_error(Png, "PNG data ends early");
+  }
+  std::memcpy(Out, Source->Data + Source->Offset, Count);
+  Source->Offset += Count;
+}
+
+// libpng's default error handler prints and aborts; ours jumps back to the call that started the
+// read, which then cleans up and fails.
+[[noreturn]] void OnPngError(png_structp Png, png_const_charp /*Message*/)
+{
+  png_longjmp(Png, 1);
+}
+
+void OnPngWarning(png_structp /*Png*/, png_const_charp /*Message*/)
+{
+}
+
+// Reads Data's header, and with Out (Width x Height x 4 bytes) its pixels. The whole file must be
+// there, up to its end chunk, so that a picture still being written is not taken for a whole one.
+bool ReadPng(const uint8* Data, SIZE_T Size, bool bBgra, int32& InOutWidth, int32& InOutHeight, uint8* Out)
+{
+  png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (Png == nullptr)
+  {
+    return false;
+  }
+  png_infop Info = png_create_info_struct(Png);
+  if (Info == nullptr)
+  {
+    png_destroy_read_struct(&Png, nullptr, nullptr);
+    return false;
+  }
+  FPngSource Source{Data, Size, 0};
+  if (setjmp(png_jmpbuf(Png)))
+  {
+    png_destroy_read_struct(&Png, &Info, nullptr);
+    return false;
+  }
+  png_set_read_fn(Png, &Source, ReadFromMemory);
+  png_read_info(Png, Info);
+  const png_uint_32 FileWidth = png_get_image_width(Png, Info);
+  const png_uint_32 FileHeight = png_get_image_height(Png, Info);
+  if (FileWidth > static_cast<png_uint_32>(MAX_int32) || FileHeight > static_cast<png_uint_32>(MAX_int32))
+  {
+    png_error(Png, "PNG too large");
+  }
+  if (Out == nullptr)
+  {
+    InOutWidth = static_cast<int32>(FileWidth);
+    InOutHeight = static_cast<int32>(FileHeight);
+    png_destroy_read_struct(&Png, &Info, nullptr);
+    return true;
+  }
+  if (static_cast<int32>(FileWidth) != InOutWidth || static_cast<int32>(FileHeight) != InOutHeight)
+  {
+    png_error(Png, "PNG size changed");
+  }
+
+  const int ColorType = png_get_color_type(Png, Info);
+  const int BitDepth = png_get_bit_depth(Png, Info);
+  if (BitDepth == 16)
+  {
+    png_set_strip_16(Png);
+  }
+  if (ColorType == PNG_COLOR_TYPE_PALETTE)
+  {
+    png_set_palette_to_rgb(Png);
+  }
+  if (ColorType == PNG_COLOR_TYPE_GRAY && BitDepth < 8)
+  {
+    png_set_expand_gray_1_2_4_to_8(Png);
+  }
+  if (png_get_valid(Png, Info, PNG_INFO_tRNS))
+  {
+    png_set_tRNS_to_alpha(Png);
+  }
+  if (ColorType == PNG_COLOR_TYPE_GRAY || ColorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+  {
+    png_set_gray_to_rgb(Png);
+  }
+  png_set_filler(Png, 0xFF, PNG_FILLER_AFTER);
+  if (bBgra)
+  {
+    png_set_bgr(Png);
+  }
+  const int Passes = png_set_interlace_handling(Png);
+  png_read_update_info(Png, Info);
+  const SIZE_T Stride = static_cast<SIZE_T>(InOutWidth) * 4;
+  if (png_get_rowbytes(Png, Info) != Stride)
+  {
+    png_error(Png, "PNG row layout not converted");
+  }
+  for (int Pass = 0; Pass < Passes; ++Pass)
+  {
+    for (int32 Y = 0; Y < InOutHeight; ++Y)
+    {
+      png_read_row(Png, Out + Y * Stride, nullptr);
+    }
+  }
+  png_read_end(Png, nullptr);
+  png_destroy_read_struct(&Png, &Info, nullptr);
+  return true;
+}
+}  // namespace
+
+bool FPngImageWrapper::ReadHeader()
+{
+  return ReadPng(CompressedData.GetData(), static_cast<SIZE_T>(CompressedData.Num()), false, Width, Height, nullptr);
+}
+
+bool FPngImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
+{
+  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  int32 DecodedWidth = Width;
+  int32 DecodedHeight = Height;
+  return ReadPng(CompressedData.GetData(), static_cast<SIZE_T>(CompressedData.Num()), Format == ERGBFormat::BGRA,
+                 DecodedWidth, DecodedHeight, Out.GetData());
+}
+
+bool FPngImageWrapper::Encode(int32 /*Quality*/, TArray<uint8>& Out) const
+{
+  png_image Image{};
+  Image.version = PNG_IMAGE_VERSION;
+  Image.width = static_cast<png_uint_32>(Width);
+  Image.height = static_cast<png_uint_32>(Height);
+  Image.format = RawFormat == ERGBFormat::BGRA ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
+
+  png_alloc_size_t Size = 0;
+  if (png_image_write_to_memory(&Image, nullptr, &Size, 0, RawData.GetData(), 0, nullptr) == 0 || Size == 0 ||
+      Size > static_cast<png_alloc_size_t>(MAX_int32))
+  {
+    png_image_free(&Image);
+    return false;
+  }
+  Out.SetNum(static_cast<int32>(Size));
+  if (png_image_write_to_memory(&Image, Out.GetData(), &Size, 0, RawData.GetData(), 0, nullptr) == 0)
+  {
+    return false;
+  }
+  Out.SetNum(static_cast<int32>(Size));
+  return true;
+}

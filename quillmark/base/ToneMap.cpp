@@ -1,0 +1,209 @@
+// Tone map, texture rendering and layer product of the pencil drawings.
+#include "base/ToneMap.h"
+
+#include "base/Frame.h"
+#include "base/Frequency.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quillmark {
+namespace {
+
+// Smoothing weight of the texture exponent.
+constexpr double kLambda = double(0.05f);
+
+cv::Mat ToUnitFloat(const cv::Mat& image) {
+  if (image.type() == CV_32FC1) return image;
+  cv::Mat out;
+  image.convertTo(out, CV_32F, 1.0 / 255);
+  return out;
+}
+
+// The seam of a tile `h` columns wide: column q fades from the tile's column (cols - h + q)
+// into its column q with the weight (q + 1) / h.
+cv::Mat ColumnSeam(const cv::Mat& tile, int h) {
+  cv::Mat seam(tile.rows, h, CV_32F);
+  for (int q = 0; q < h; ++q) {
+    const double w = double(q + 1) / h;
+    for (int r = 0; r < tile.rows; ++r) {
+      const double from = tile.at<float>(r, tile.cols - h + q);
+      const double to = tile.at<float>(r, q);
+      seam.at<float>(r, q) = static_cast<float>((1.0 - w) * from + w * to);
+    }
+  }
+  return seam;
+}
+
+}  // namespace
+
+std::array<double, 256> TargetToneCdf(const ToneParams& p) {
+  std::array<double, 256> density{};
+  const float invBright = 1.0f / float(p.BrightScale);
+  const float mid = 1.0f / float(p.MidHigh - p.MidLow);
+  const double darkDivisor = std::sqrt(2.0 * CV_PI * p.DarkDeviation);
+  double sum = 0;
+  for (int v = 0; v < 256; ++v) {
+    const double bright = std::exp(-(255.0 - v) / p.BrightScale);
+    const float u = (v >= p.MidLow && v <= p.MidHigh) ? mid : 0.0f;
+    const float exponent =
+        -float((v - p.DarkMean) * (v - p.DarkMean)) / float(2 * p.DarkDeviation * p.DarkDeviation);
+    const float dark = static_cast<float>(std::exp(double(exponent)));
+    density[size_t(v)] = p.BrightWeight * double(invBright) * bright + p.MidWeight * double(u) +
+                         p.DarkWeight * double(dark) / darkDivisor;
+    sum += density[size_t(v)];
+  }
+  std::array<double, 256> cdf{};
+  double running = 0;
+  for (size_t v = 0; v < 256; ++v) {
+    running += density[v] / sum;
+    cdf[v] = running;
+  }
+  return cdf;
+}
+
+cv::Mat GetToneMap(cv::Mat& grey, const ToneParams& params) {
+  cv::GaussianBlur(grey, grey, cv::Size(7, 7), 0, 0, cv::BORDER_DEFAULT);
+  const std::array<double, 256> target = TargetToneCdf(params);
+
+  std::array<double, 256> counts{};
+  for (int y = 0; y < grey.rows; ++y) {
+    const uchar* row = grey.ptr<uchar>(y);
+    for (int x = 0; x < grey.cols; ++x) counts[row[x]] += 1;
+  }
+  const double pixels = double(grey.rows) * grey.cols;
+  std::array<int, 256> levelMap{};
+  double source = 0;
+  for (int j = 0; j < 256; ++j) {
+    source += counts[size_t(j)] / pixels;
+    int best = 0;
+    double bestDifference = std::abs(target[0] - source);
+    for (int v = 1; v < 256; ++v) {
+      const double difference = std::abs(target[size_t(v)] - source);
+      if (difference < bestDifference) {
+        best = v;
+        bestDifference = difference;
+      }
+    }
+    levelMap[size_t(j)] = best;
+  }
+
+  const float unit = 1.0f / 255;
+  cv::Mat tone = cv::Mat::zeros(grey.size(), CV_32F);
+  for (int y = 0; y < grey.rows; ++y) {
+    const uchar* in = grey.ptr<uchar>(y);
+    float* out = tone.ptr<float>(y);
+    for (int x = 0; x < grey.cols; ++x) out[x] = float(levelMap[in[x]]) * unit;
+  }
+  return tone;
+}
+
+cv::Mat TileToWidth(const cv::Mat& tile, int width) {
+  // An empty tile would never grow.
+  QM_ASSERT(!tile.empty(), "TileToWidth");
+  // A tile under 4 columns has no seam: its copies abut.
+  const int h = tile.cols / 4;
+  const cv::Mat seam = ColumnSeam(tile, h);
+  cv::Mat result = tile;
+  while (result.cols < width) {
+    const int c = result.cols;
+    cv::Mat next = cv::Mat::zeros(tile.rows, 2 * c - h, CV_32F);
+    result.colRange(0, c - h).copyTo(next.colRange(0, c - h));
+    if (h > 0) seam.copyTo(next.colRange(c - h, c));
+    result.colRange(h, c).copyTo(next.colRange(c, 2 * c - h));
+    result = next;
+  }
+  return result.colRange(0, width);
+}
+
+cv::Mat TileToHeight(const cv::Mat& tile, int height) {
+  // The same along the rows: the tile turned on its side and back.
+  cv::Mat turned;
+  cv::transpose(tile, turned);
+  cv::Mat tiled;
+  cv::transpose(TileToWidth(turned, height), tiled);
+  return tiled;
+}
+
+cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture) {
+  const cv::Mat crop =
+      texture(cv::Range(101, texture.rows - 100), cv::Range(101, texture.cols - 100));
+  const double f = 0.8 * std::min(texture.rows, texture.cols) / 1024;
+  cv::Mat scaled;
+  cv::resize(crop, scaled, cv::Size(), f, f, cv::INTER_LINEAR);
+  cv::Mat tile;
+  scaled.convertTo(tile, CV_32F, 1.0 / 255);
+  const cv::Mat H = TileToHeight(TileToWidth(tile, tone.cols), tone.rows);
+
+  const cv::Mat P = 1.0 - tone;
+  cv::Mat logP, logH;
+  cv::log(1.0 + P, logP);
+  cv::log(1.0 + H, logH);
+  cv::Mat B(tone.size(), CV_32F);
+  for (int y = 0; y < B.rows; ++y) {
+    const float* num = logP.ptr<float>(y);
+    const float* den = logH.ptr<float>(y);
+    float* out = B.ptr<float>(y);
+    // A black texture pixel (ln 1 = 0) gives 0, not inf or NaN, which the transform would
+    // spread over the whole picture.
+    for (int x = 0; x < B.cols; ++x) out[x] = den[x] != 0.0f ? num[x] / den[x] : 0.0f;
+  }
+
+  const cv::Mat planes[] = {B, cv::Mat::zeros(B.size(), CV_32F)};
+  cv::Mat spectrum;
+  cv::merge(planes, 2, spectrum);
+  cv::dft(spectrum, spectrum, 0);
+
+  const float laplacian[9] = {0, -1, 0, -1, 4, -1, 0, -1, 0};
+  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(laplacian));
+  cv::Mat K = ImageDFT(kernel, cv::Size(tone.cols, tone.rows));
+  cv::pow(K, 2.0, K);
+
+  cv::Mat Q(spectrum.size(), CV_32FC2);
+  for (int y = 0; y < Q.rows; ++y) {
+    const cv::Vec2f* b = spectrum.ptr<cv::Vec2f>(y);
+    const cv::Vec2f* k = K.ptr<cv::Vec2f>(y);
+    cv::Vec2f* q = Q.ptr<cv::Vec2f>(y);
+    for (int x = 0; x < Q.cols; ++x) {
+      q[x][0] = static_cast<float>(b[x][0] / (1.0 + kLambda * k[x][0]));
+      q[x][1] = static_cast<float>(b[x][1] / (1.0 + kLambda * k[x][1]));
+    }
+  }
+  cv::Mat beta;
+  cv::idft(Q, beta, cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
+
+  cv::Mat rendered = cv::Mat::zeros(tone.size(), CV_32F);
+  for (int y = 0; y < rendered.rows; ++y) {
+    const float* h = H.ptr<float>(y);
+    const float* e = beta.ptr<float>(y);
+    float* out = rendered.ptr<float>(y);
+    for (int x = 0; x < rendered.cols; ++x) {
+      // A black texture pixel stays black where the smoothed exponent dips below 0, instead of
+      // becoming infinite (0 to a negative power) on its way to the 8-bit product.
+      const bool bInfinite = h[x] == 0.0f && e[x] < 0.0f;
+      out[x] = bInfinite ? 0.0f : static_cast<float>(std::pow(double(h[x]), double(e[x])));
+    }
+  }
+  return rendered;
+}
+
+cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b) {
+  // b is read at a's size.
+  QM_ASSERT(a.size() == b.size() && a.channels() == 1 && b.channels() == 1, "MultiplyImages");
+  const cv::Mat fa = ToUnitFloat(a);
+  const cv::Mat fb = ToUnitFloat(b);
+  cv::Mat product = cv::Mat::zeros(a.size(), CV_32F);
+  for (int y = 0; y < a.rows; ++y) {
+    const float* pa = fa.ptr<float>(y);
+    const float* pb = fb.ptr<float>(y);
+    float* out = product.ptr<float>(y);
+    for (int x = 0; x < a.cols; ++x) out[x] = pa[x] * pb[x];
+  }
+  cv::Mat bytes;
+  product.convertTo(bytes, CV_8U, 255);
+  return bytes;
+}
+
+}  // namespace quillmark
