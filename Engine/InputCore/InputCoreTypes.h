@@ -1,60 +1,34 @@
-// Keys of the keyboard and the mouse: FKey names one, EKeys holds the known ones with their details
-// (mouse button, modifier, axis). Other modules add their keys through EKeys::AddKey.
+// Keys (FKey, named by FName and compared without case) and the keys the engine knows (EKeys).
 #pragma once
 
-#include "Core.h"
+#include "Containers/String.h"
+#include "HAL/Platform.h"
+#include "Templates/TypeHash.h"
+#include "UObject/NameTypes.h"
 
 struct FKey
 {
   FKey() = default;
-  FKey(const FName InName) : KeyName(InName) {}
+  FKey(FName InName) : KeyName(InName) {}
   FKey(const TCHAR* InName) : KeyName(InName) {}
-  FKey(const ANSICHAR* InName) : KeyName(InName) {}
 
-  /** True for a key that EKeys knows. */
+  /** A key the engine knows (one of EKeys). */
   bool IsValid() const;
-  bool IsModifierKey() const;
+  /** A mouse button (left, right, middle). */
   bool IsMouseButton() const;
+  /** Shift, Ctrl or Alt, left or right. */
+  bool IsModifierKey() const;
+  /** An axis that reports a change each frame (mouse movement, wheel) rather than a button. */
   bool IsFloatAxis() const;
-
   FName GetFName() const { return KeyName; }
   FString ToString() const { return KeyName.ToString(); }
-  FText GetDisplayName() const;
 
-  bool operator==(const FKey& Other) const { return KeyName == Other.KeyName; }
-  bool operator!=(const FKey& Other) const { return KeyName != Other.KeyName; }
+  friend bool operator==(const FKey& A, const FKey& B) { return A.KeyName == B.KeyName; }
+  friend bool operator!=(const FKey& A, const FKey& B) { return !(A == B); }
   friend uint32 GetTypeHash(const FKey& Key) { return GetTypeHash(Key.KeyName); }
 
 private:
   FName KeyName;
-};
-
-/** What is known of one key. */
-struct FKeyDetails
-{
-  enum EKeyFlags : uint8
-  {
-    NoFlags = 0,
-    ModifierKey = 1 << 0,
-    MouseButton = 1 << 1,
-    FloatAxis = 1 << 2,
-  };
-
-  FKeyDetails(const FKey& InKey, const FText& InDisplayName, uint8 InKeyFlags = NoFlags)
-      : Key(InKey), DisplayName(InDisplayName), KeyFlags(InKeyFlags)
-  {
-  }
-
-  const FKey& GetKey() const { return Key; }
-  const FText& GetDisplayName() const { return DisplayName; }
-  bool IsModifierKey() const { return (KeyFlags & ModifierKey) != 0; }
-  bool IsMouseButton() const { return (KeyFlags & MouseButton) != 0; }
-  bool IsFloatAxis() const { return (KeyFlags & FloatAxis) != 0; }
-
-private:
-  FKey Key;
-  FText DisplayName;
-  uint8 KeyFlags;
 };
 
 struct EKeys
@@ -62,14 +36,9 @@ struct EKeys
   static const FKey MouseX;
   static const FKey MouseY;
   static const FKey MouseWheelAxis;
-  static const FKey MouseScrollUp;
-  static const FKey MouseScrollDown;
-
   static const FKey LeftMouseButton;
   static const FKey RightMouseButton;
   static const FKey MiddleMouseButton;
-  static const FKey ThumbMouseButton;
-  static const FKey ThumbMouseButton2;
 
   static const FKey BackSpace;
   static const FKey Tab;
@@ -87,6 +56,10 @@ struct EKeys
   static const FKey Insert;
   static const FKey Delete;
 
+  static const FKey Zero, One, Two, Three, Four, Five, Six, Seven, Eight, Nine;
+  static const FKey A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z;
+  static const FKey F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12;
+
   static const FKey LeftShift;
   static const FKey RightShift;
   static const FKey LeftControl;
@@ -94,11 +67,6 @@ struct EKeys
   static const FKey LeftAlt;
   static const FKey RightAlt;
 
+  /** No key (an event that no key caused, such as a pointer move). */
   static const FKey Invalid;
-
-  /** Makes a key known; a second registration of the same name replaces the first. */
-  static void AddKey(const FKeyDetails& KeyDetails);
-  /** The details of a known key, null for an unknown one. */
-  static TSharedPtr<FKeyDetails> GetKeyDetails(const FKey& Key);
-  static void GetAllKeys(TArray<FKey>& OutKeys);
 };

@@ -1,11 +1,13 @@
-// Keys: the built-in ones and their kinds, and keys other modules add.
+// Keys: which keys are known, and what kind of key each is.
 #include "InputCoreTypes.h"
+
+#include "Containers/StringConv.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-TEST(InputCoreTypesTest, BuiltInKeysKnowTheirKind)
+TEST(InputCoreTypesTest, KeysKnowTheirKind)
 {
   struct FCase
   {
@@ -25,26 +27,14 @@ TEST(InputCoreTypesTest, BuiltInKeysKnowTheirKind)
     EXPECT_EQ(Case.Key.IsModifierKey(), Case.bModifier) << ToUtf8(Case.Key.ToString());
     EXPECT_EQ(Case.Key.IsFloatAxis(), Case.bAxis) << ToUtf8(Case.Key.ToString());
   }
-  EXPECT_EQ(EKeys::LeftMouseButton.GetDisplayName().ToString(), FString(u"Left Mouse Button"));
 }
 
 TEST(InputCoreTypesTest, KeysCompareByNameWithoutCaseAndUnknownOnesAreInvalid)
 {
-  EXPECT_EQ(FKey("escape"), EKeys::Escape);
+  EXPECT_EQ(FKey(u"escape"), EKeys::Escape);
   EXPECT_FALSE(EKeys::Invalid.IsValid());
-  EXPECT_FALSE(FKey("NoSuchKey").IsValid());
-  EXPECT_FALSE(FKey("NoSuchKey").IsMouseButton());
-}
-
-TEST(InputCoreTypesTest, AddedKeysBecomeKnown)
-{
-  const FKey W("W");
-  EXPECT_FALSE(W.IsValid());
-  EKeys::AddKey(FKeyDetails(W, FText::FromString(FString(u"W"))));
-  EXPECT_TRUE(W.IsValid());
-  TArray<FKey> All;
-  EKeys::GetAllKeys(All);
-  EXPECT_TRUE(All.Contains(W));
-  EXPECT_TRUE(All.Contains(EKeys::SpaceBar));
+  EXPECT_EQ(EKeys::Invalid, FKey());
+  EXPECT_FALSE(FKey(u"NoSuchKey").IsValid());
+  EXPECT_FALSE(FKey(u"NoSuchKey").IsModifierKey());
 }
 }  // namespace

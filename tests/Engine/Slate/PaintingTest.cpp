@@ -100,4 +100,70 @@ TEST_F(PaintingTest, TintsMultiplyDownTheTreeAndDisabledWidgetsDrawDisabled)
   ASSERT_TRUE(Image);
   EXPECT_EQ(Image->GetDrawEffects(), ESlateDrawEffect::DisabledEffect);
 }
+TEST_F(PaintingTest, AnImageWantsItsBrushSizeAndShowsTheBrushItIsGiven)
+{
+  const FSlateImageBrush Icon(FName("Icon"), FVector2D(90.0f, 60.0f));
+  const FSlateNoResource Nothing(FVector2D(20.0f, 10.0f));
+  TSharedPtr<SImage> Image;
+  Driver.SetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Image, SImage)]);
+  EXPECT_EQ(Driver.GetRect(*Image).GetSize(), FVector2D(0.0f, 0.0f));
+
+  Image->SetImage(&Icon);
+  EXPECT_EQ(Driver.GetRect(*Image).GetSize(), FVector2D(90.0f, 60.0f));
+  Driver.Paint();
+  ASSERT_EQ(Driver.FindPaintedBrush(&Icon).Num(), 1);
+  EXPECT_EQ(Driver.FindPaintedBrush(&Icon)[0]->GetBrush().GetResourceName(), FName("Icon"));
+
+  // A brush that draws nothing still gives the image its size.
+  Image->SetImage(&Nothing);
+  Driver.Paint();
+  EXPECT_EQ(Driver.GetPaintedElements().Num(), 0);
+  EXPECT_EQ(Driver.GetRect(*Image).GetSize(), FVector2D(20.0f, 10.0f));
+}
+
+TEST_F(PaintingTest, GradientAndLineElementsKeepTheirStopsAndPoints)
+{
+  FSlateWindowElementList List;
+  const FPaintGeometry Geometry(FVector2D(10.0f, 20.0f), FVector2D(100.0f, 8.0f));
+  const FSlateRect Clip(0.0f, 0.0f, 400.0f, 300.0f);
+  TArray<FSlateGradientStop> Stops;
+  Stops.Add(FSlateGradientStop(FVector2D(0.0f, 0.0f), FLinearColor::Black));
+  Stops.Add(FSlateGradientStop(FVector2D(100.0f, 8.0f), FLinearColor::White));
+  FSlateDrawElement::MakeGradient(List, 3, Geometry, Stops, Orient_Vertical, Clip, ESlateDrawEffect::DisabledEffect, false);
+  FSlateDrawElement::MakeLines(List, 4, Geometry, {FVector2D(0.0f, 0.0f), FVector2D(5.0f, 5.0f)}, Clip, ESlateDrawEffect::None,
+                               FLinearColor::Red, false, 2.0f);
+
+  ASSERT_EQ(List.GetDrawElements().Num(), 2);
+  const FSlateDrawElement& Gradient = List.GetDrawElements()[0];
+  EXPECT_EQ(Gradient.GetElementType(), FSlateDrawElement::ET_Gradient);
+  EXPECT_EQ(Gradient.GetLayer(), 3);
+  EXPECT_EQ(Gradient.GetRect(), FSlateRect(10.0f, 20.0f, 110.0f, 28.0f));
+  ASSERT_EQ(Gradient.GetGradientStops().Num(), 2);
+  EXPECT_EQ(Gradient.GetGradientStops()[1].Position, FVector2D(100.0f, 8.0f));
+  EXPECT_EQ(Gradient.GetGradientType(), Orient_Vertical);
+  EXPECT_FALSE(Gradient.IsGammaCorrected());
+  EXPECT_EQ(Gradient.GetDrawEffects(), ESlateDrawEffect::DisabledEffect);
+
+  const FSlateDrawElement& Lines = List.GetDrawElements()[1];
+  EXPECT_EQ(Lines.GetElementType(), FSlateDrawElement::ET_Line);
+  EXPECT_EQ(Lines.GetPoints().Num(), 2);
+  EXPECT_FLOAT_EQ(Lines.GetThickness(), 2.0f);
+  EXPECT_EQ(Lines.GetTint(), FLinearColor::Red);
+  EXPECT_EQ(List.GetMaxLayer(), 4);
+
+  FSlateDrawElement::MakeBox(List, 5, Geometry, nullptr, Clip);
+  EXPECT_EQ(List.GetDrawElements().Num(), 2) << "a null brush draws nothing";
+}
+
+TEST_F(PaintingTest, ShownWidgetsAreTickedOnceAFrameAndHiddenOnesNot)
+{
+  TSharedPtr<SProbe> Shown;
+  TSharedPtr<SProbe> Hidden;
+  Driver.SetContent(SNew(SOverlay) + SOverlay::Slot()[SAssignNew(Shown, SProbe)] +
+                    SOverlay::Slot()[SAssignNew(Hidden, SProbe).Visibility(EVisibility::Hidden)]);
+  Driver.Tick();
+  Driver.Tick();
+  EXPECT_EQ(Shown->Ticks, 2);
+  EXPECT_EQ(Hidden->Ticks, 0);
+}
 }  // namespace

@@ -1,0 +1,4 @@
+#include "Components/SkeletalMeshComponent.h"
+#include "UObject/CompiledIn.h"
+
+IMPLEMENT_UCLASS(USkeletalMeshComponent, "/Script/Engine", CLASS_None) {}
