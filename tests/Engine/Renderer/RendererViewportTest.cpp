@@ -240,3 +240,24 @@ TEST_F(FRendererViewportTest, ALevelTravelStartsWithAFreshEnvironment)
   EXPECT_FALSE(UWorldEnvironment::Get(World())->IsPanorama());
   EXPECT_TRUE(IsMostly(Centre(Read()), 'R'));
 }
+
+TEST_F(FRendererViewportTest, WithAPresentingWindowEachFrameDrawsAtTheViewportSize)
+{
+  ASSERT_EQ(InstallRendererViewport(GEngine->GameViewport, true), Viewport);
+  GEngine->GameViewport->SetViewportSize(FIntPoint(96, 54));
+  GEngine->Tick(1.0f / 30.0f);
+  EXPECT_EQ(Viewport->GetRenderer().GetSize(), FIntPoint(96, 54));
+  TArray<FColor> Drawn;
+  ASSERT_TRUE(Viewport->GetRenderer().ReadPixels(Drawn));
+  FPicture Picture{96, 54, Drawn};
+  EXPECT_TRUE(IsMostly(Centre(Picture), 'R')) << Centre(Picture);
+}
+
+TEST_F(FRendererViewportTest, WithoutAGameWorldNothingIsRead)
+{
+  TArray<FColor> Pixels;
+  EXPECT_FALSE(Viewport->DrawWorld(nullptr, FIntPoint(16, 16), Pixels));
+  EXPECT_EQ(Pixels.Num(), 0);
+  EXPECT_FALSE(Viewport->DrawWorld(World(), FIntPoint(0, 16), Pixels));
+  EXPECT_EQ(InstallRendererViewport(nullptr), nullptr);
+}
