@@ -6,11 +6,14 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "Logging/LogMacros.h"
 #include "Materials/MaterialInterface.h"
 #include "UObject/Casts.h"
 #include "WorldEnvironment.h"
 
 #include <cstring>
+
+DEFINE_LOG_CATEGORY_STATIC(LogRenderer, Log, All);
 
 const TCHAR* const FWorldRenderScene::BaseTextureParameterNames[2] = {TEXT("BaseMap"), TEXT("BaseTexture")};
 
@@ -47,7 +50,8 @@ TArray<FVector> FaceAveragedNormals(const TArray<FVector>& Positions, const TArr
   }
   for (FVector& Normal : Normals)
   {
-    Normal = Normal.GetSafeNormal();
+    // A vertex of degenerate triangles only still needs a direction to be shaded with.
+    Normal = Normal.IsNearlyZero() ? FVector::UpVector : Normal.GetSafeNormal();
   }
   return Normals;
 }
@@ -138,7 +142,18 @@ TSharedPtr<const FRenderMesh> FWorldRenderScene::FindOrConvertMesh(UStaticMesh* 
     return Cached->Mesh;
   }
   TSharedPtr<const FRenderMesh> Converted;
-  if (StaticMesh->GetNumLODs() > DrawnLOD)
+  FString Error;
+  if (StaticMesh->GetNumLODs() <= DrawnLOD)
+  {
+    UE_LOG(LogRenderer, Warning, TEXT("Static mesh %s has no geometry; it is not drawn"), *StaticMesh->GetName());
+  }
+  // Geometry built at run time is checked as loaded content is, so a bad index cannot read
+  // outside the vertices.
+  else if (!UStaticMesh::ValidateLOD(StaticMesh->RenderData.LODResources[DrawnLOD], Error))
+  {
+    UE_LOG(LogRenderer, Warning, TEXT("Static mesh %s is not drawn: %s"), *StaticMesh->GetName(), *Error);
+  }
+  else
   {
     const FStaticMeshLODResources& LOD = StaticMesh->RenderData.LODResources[DrawnLOD];
     TSharedRef<FRenderMesh> Mesh = MakeShared<FRenderMesh>();

@@ -99,6 +99,21 @@ TEST_F(FWorldRenderSceneTest, ConvertedMeshesAreKeptWhileUsedAndMeshesWithoutNor
   EXPECT_EQ(Builder.GetNumCachedMeshes(), 1);
 }
 
+TEST_F(FWorldRenderSceneTest, MeshesWithBadOrNoGeometryAreLeftOut)
+{
+  UStaticMesh* Bad = NewObject<UStaticMesh>(World, TEXT("Bad"));
+  FStaticMeshLODResources& LOD = Bad->RenderData.LODResources[Bad->RenderData.LODResources.AddDefaulted()];
+  LOD.Positions = {FVector(0, 0, 0), FVector(0, 100, 0), FVector(0, 0, 100)};
+  LOD.IndexBuffer.SetIndices({0, 1, 7}, false);
+  Place(Bad, FVector::ZeroVector);
+  Place(NewObject<UStaticMesh>(World, TEXT("Empty")), FVector::ZeroVector);
+  Place(Box, FVector::ZeroVector);
+
+  const FRenderScene Scene = BuildScene();
+  ASSERT_EQ(Scene.Meshes.Num(), 1);
+  EXPECT_EQ(Scene.Meshes[0].Mesh->Positions.Num(), 24);
+}
+
 TEST_F(FWorldRenderSceneTest, MaterialParametersComeThroughTheInstanceChain)
 {
   UStaticMeshComponent* Component = Place(Box, FVector::ZeroVector);
