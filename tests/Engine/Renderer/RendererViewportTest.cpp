@@ -21,9 +21,6 @@ using namespace RendererTest;
 
 namespace
 {
-// The content's pawn class; naming it here links it into the suite.
-UClass* const PawnClass = ACharacter::StaticClass();
-
 constexpr int32 Width = 160;
 constexpr int32 Height = 90;
 
@@ -53,7 +50,8 @@ protected:
     FPaths::SetGameContentDir(TEXT(VR_RENDERER_TEST_CONTENT));
     GEngine = NewObject<UEngine>();
     ASSERT_TRUE(GEngine->Start(Width, Height));
-    ASSERT_TRUE(World()->GetFirstPlayerController()->GetPawn()->IsA(PawnClass));
+    // The content's pawn class (a pawn with a root to move); naming it here also links it in.
+    ASSERT_TRUE(World()->GetFirstPlayerController()->GetPawn()->IsA(ACharacter::StaticClass()));
     FString Error;
     Viewport = InstallRendererViewport(GEngine->GameViewport, false, &Error);
     ASSERT_NE(Viewport, nullptr) << TCHAR_TO_UTF8(*Error);
