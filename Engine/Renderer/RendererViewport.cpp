@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "HighResScreenshot.h"
 #include "WorldEnvironment.h"
 
 FRendererViewport::FRendererViewport(TUniquePtr<FRenderer> InRenderer) : Renderer(std::move(InRenderer)) {}
@@ -9,6 +10,11 @@ FRendererViewport::FRendererViewport(TUniquePtr<FRenderer> InRenderer) : Rendere
 bool FRendererViewport::ReadPixels(TArray<FColor>& OutImageData)
 {
   return DrawWorld(GEngine ? GEngine->GetGameWorld() : nullptr, GetSizeXY(), OutImageData);
+}
+
+void FRendererViewport::SetSilentScreenshots(bool bInSilent, const FString& InFilename)
+{
+  FHighResScreenshotCapture::SetSilentScreenshots(bInSilent, InFilename);
 }
 
 bool FRendererViewport::DrawWorld(UWorld* World, FIntPoint Size, TArray<FColor>& OutImageData)
@@ -51,14 +57,25 @@ FRendererViewport* InstallRendererViewport(UGameViewportClient* GameViewport, bo
     GRendererViewport = MakeUnique<FRendererViewport>(std::move(Renderer));
   }
   GameViewport->SetViewport(GRendererViewport.Get());
-  if (bPresentingWindow && GEngine)
+  FRendererViewport* Viewport = GRendererViewport.Get();
+  // High-resolution screenshots draw the game world at the shot's size (a panorama while the
+  // world's panorama mode is on).
+  FHighResScreenshotSource Source;
+  Source.GetViewportSize = [Viewport]() { return Viewport->GetSizeXY(); };
+  Source.Capture = [Viewport](FIntPoint Size, TArray<FColor>& OutPixels) {
+    return GEngine && Viewport->DrawWorld(GEngine->GetGameWorld(), Size, OutPixels);
+  };
+  FHighResScreenshotCapture::SetSource(std::move(Source));
+  if (GEngine)
   {
-    FRendererViewport* Viewport = GRendererViewport.Get();
-    GEngine->AddPostWorldTickStage(TEXT("Render"), [Viewport](float) {
-      if (GEngine)
+    // A windowed run draws every frame; a headless one draws only what is asked for, so the
+    // stage then only takes a pending screenshot.
+    GEngine->AddPostWorldTickStage(TEXT("Render"), [Viewport, bPresentingWindow](float) {
+      if (GEngine && bPresentingWindow)
       {
         Viewport->DrawWorld(GEngine->GetGameWorld(), Viewport->GetSizeXY());
       }
+      FHighResScreenshotCapture::ProcessPendingScreenshot();
     });
   }
   return GRendererViewport.Get();

@@ -19,6 +19,7 @@ public:
   /** Draws the game world at the viewport's size and reads it back: GetSizeXY().X x .Y colours,
    *  rows from the top, alpha 255. False without a game world or when the size cannot be drawn. */
   bool ReadPixels(TArray<FColor>& OutImageData) override;
+  void SetSilentScreenshots(bool bInSilent, const FString& InFilename) override;
 
   /** Draws World at Size (a flat view or the panorama, as the world's environment says) and reads
    *  it back, for pictures of a size other than the viewport's. */

@@ -23,6 +23,10 @@ public:
   /** The viewport's pixels, row by row from the top; false when no renderer draws it. */
   virtual bool ReadPixels(TArray<FColor>& /*OutImageData*/) { return false; }
 
+  /** While on, high-resolution screenshots are written under InFilename without a notice; the
+   *  viewport that draws them takes the setting (none does without a renderer). */
+  virtual void SetSilentScreenshots(bool /*bInSilent*/, const FString& /*InFilename*/) {}
+
 private:
   FIntPoint Size;
 };

@@ -17,25 +17,6 @@ namespace
 {
 const FLinearColor Sky(0.2f, 0.3f, 0.6f);
 
-// The picture in File decoded (PNG or JPEG by Format).
-FPicture Decode(EImageFormat::Type Format, const std::string& Bytes)
-{
-  FPicture Picture;
-  IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
-  const TArray<uint8>* Raw = nullptr;
-  if (Wrapper && Wrapper->SetCompressed(Bytes.data(), static_cast<int32>(Bytes.size())) &&
-      Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-  {
-    Picture.Width = Wrapper->GetWidth();
-    Picture.Height = Wrapper->GetHeight();
-    for (int32 I = 0; I + 3 < Raw->Num(); I += 4)
-    {
-      Picture.Pixels.Add(FColor((*Raw)[I + 2], (*Raw)[I + 1], (*Raw)[I], (*Raw)[I + 3]));
-    }
-  }
-  return Picture;
-}
-
 // What a game viewport does: draws its scene from its camera, as a panorama while that mode is on.
 class HighResScreenshotGLTest : public testing::Test
 {

@@ -2,11 +2,13 @@
 // reading pixels of the picture.
 #pragma once
 
+#include "IImageWrapperModule.h"
 #include "Renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace RendererTest
 {
@@ -121,6 +123,25 @@ struct FPicture
 
   const FColor& At(int32 X, int32 Y) const { return Pixels[Y * Width + X]; }
 };
+
+// A picture file's bytes decoded (PNG or JPEG by Format).
+inline FPicture Decode(EImageFormat::Type Format, const std::string& Bytes)
+{
+  FPicture Picture;
+  IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
+  const TArray<uint8>* Raw = nullptr;
+  if (Wrapper && Wrapper->SetCompressed(Bytes.data(), static_cast<int32>(Bytes.size())) &&
+      Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
+  {
+    Picture.Width = Wrapper->GetWidth();
+    Picture.Height = Wrapper->GetHeight();
+    for (int32 I = 0; I + 3 < Raw->Num(); I += 4)
+    {
+      Picture.Pixels.Add(FColor((*Raw)[I + 2], (*Raw)[I + 1], (*Raw)[I], (*Raw)[I + 3]));
+    }
+  }
+  return Picture;
+}
 
 inline FPicture Draw(const FRenderScene& Scene, const FRenderCamera& Camera)
 {

@@ -1,6 +1,7 @@
 // The game viewport drawn by the renderer: a level of three boxes around the player (red ahead,
 // green to the right, blue behind), read back through the viewport as the game reads it.
 #include "RendererTestHelpers.h"
+#include "HighResScreenshot.h"
 #include "RendererViewport.h"
 #include "WorldEnvironment.h"
 
@@ -13,7 +14,9 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
+#include "../Core/CoreTestSupport.h"
 #include "UObject/Casts.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -258,4 +261,26 @@ TEST_F(FRendererViewportTest, WithoutAGameWorldNothingIsRead)
   EXPECT_EQ(Pixels.Num(), 0);
   EXPECT_FALSE(Viewport->DrawWorld(World(), FIntPoint(0, 16), Pixels));
   EXPECT_EQ(InstallRendererViewport(nullptr), nullptr);
+}
+
+// The console's "HighResShot" draws the game world at the asked size when the frame's render stage
+// runs; in the panorama mode the 2:1 shot shows the box behind the camera at both ends.
+TEST_F(FRendererViewportTest, HighResShotInPanoramaModeWritesTheWholeSphere)
+{
+  FScopedTempDir Temp;
+  FPaths::SetScreenShotDir(Temp.Path("shots"));
+  FHighResScreenshotCapture::RegisterConsoleCommand();
+  UWorldEnvironment::Get(World())->StartPanorama();
+  IConsoleManager::Get().ProcessUserConsoleInput(TEXT("HighResShot 256x128"));
+  GEngine->Tick(1.0f / 30.0f);
+  FHighResScreenshotCapture::UnregisterConsoleCommand();
+  FPaths::SetScreenShotDir(FString());
+  GScreenshotBitmapIndex = -1;
+
+  const FPicture Shot = Decode(EImageFormat::PNG, Temp.ReadBytes("shots/HighresScreenshot00000.png"));
+  ASSERT_EQ(Shot.Width, 256);
+  ASSERT_EQ(Shot.Height, 128);
+  EXPECT_TRUE(IsMostly(Shot.At(128, 64), 'R')) << Shot.At(128, 64);
+  EXPECT_TRUE(Dominates(Shot.At(1, 64), 'B')) << Shot.At(1, 64);
+  EXPECT_TRUE(Dominates(Shot.At(254, 64), 'B')) << Shot.At(254, 64);
 }
