@@ -17,13 +17,13 @@
 #include <opencv2/xphoto.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -378,28 +378,46 @@ void Register(int allThreads) {
   }
 }
 
-// A working folder of its own, holding the texture files, removed again at the end.
-class TextureFolder {
- public:
-  bool Enter() {
-    char pattern[] = "/tmp/quillmark-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    Path = pattern;
-    for (const std::string& name : TextureFileNames())
-      if (!ProvideTexture(name, Path, QUILLMARK_TEXTURES_DIR)) {
-        std::fprintf(stderr, "cannot write the texture %s into %s\n", name.c_str(), Path.c_str());
-        return false;
-      }
-    return chdir(Path.c_str()) == 0;
-  }
-  ~TextureFolder() {
-    std::error_code error;
-    if (!Path.empty()) std::filesystem::remove_all(Path, error);
-  }
+// The working folder of the run, holding the texture files. It is removed on every way out: the
+// end of main, std::exit (which the benchmark library calls on bad options), and the signals that
+// end a run early. The removal uses only unlink and rmdir on paths made beforehand, so that a
+// signal handler may run it.
+namespace folder {
 
- private:
-  std::string Path;
-};
+char gPath[64];
+std::vector<std::string> gFiles;
+std::vector<const char*> gFilePaths;
+
+void Remove() {
+  for (const char* file : gFilePaths) unlink(file);
+  if (gPath[0] != '\0') rmdir(gPath);
+  gPath[0] = '\0';
+}
+
+void OnSignal(int signal) {
+  Remove();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Makes the folder, fills it with the textures and moves into it.
+bool Enter() {
+  std::snprintf(gPath, sizeof gPath, "/tmp/quillmark-bench-XXXXXX");
+  if (!mkdtemp(gPath)) return false;
+  for (const std::string& name : TextureFileNames())
+    gFiles.push_back(std::string(gPath) + "/" + name);
+  for (const std::string& file : gFiles) gFilePaths.push_back(file.c_str());
+  std::atexit(Remove);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, OnSignal);
+  for (const std::string& name : TextureFileNames())
+    if (!ProvideTexture(name, gPath, QUILLMARK_TEXTURES_DIR)) {
+      std::fprintf(stderr, "cannot write the texture %s into %s\n", name.c_str(), gPath);
+      return false;
+    }
+  return chdir(gPath) == 0;
+}
+
+}  // namespace folder
 
 }  // namespace
 }  // namespace quillmark::bench
@@ -418,8 +436,7 @@ int main(int argc, char** argv) {
   argc = int(pointers.size());
   argv = pointers.data();
 
-  TextureFolder folder;
-  if (!folder.Enter()) return 1;
+  if (!folder::Enter()) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::AddCustomContext("threads.all", std::to_string(allThreads));
