@@ -332,9 +332,11 @@ void RunExport(benchmark::State& state, const ExportRow& row, cv::Size size, int
 void RunPeer(benchmark::State& state, const PeerRow& row, cv::Size size, int threads) {
   cv::setNumThreads(threads);
   const Inputs& in = InputsOf(size);
-  cv::Mat out;
-  row.Run(in, out);
+  cv::Mat warm;
+  row.Run(in, warm);
+  // A new output every call, as an export makes its result matrix anew on every call.
   for (auto _ : state) {
+    cv::Mat out;
     row.Run(in, out);
     benchmark::DoNotOptimize(out.data);
     benchmark::ClobberMemory();
