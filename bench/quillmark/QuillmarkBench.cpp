@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -344,40 +345,43 @@ void RunPeer(benchmark::State& state, const PeerRow& row, cv::Size size, int thr
   SetRate(state, size);
 }
 
+const PeerRow& PeerNamed(const std::string& name) {
+  for (const PeerRow& row : Peers())
+    if (name == row.Name) return row;
+  std::fprintf(stderr, "no peer named %s\n", name.c_str());
+  std::abort();
+}
+
+// Each export's benchmarks run with its peers' right after them (a peer shared by several
+// exports runs once per size and thread count, after the first of them), so that a row's two
+// times are taken close together even when the machine's load changes during the run.
 void Register(int allThreads) {
   const std::vector<int> threadCounts =
       allThreads > 1 ? std::vector<int>{1, allThreads} : std::vector<int>{1};
-  // Each peer runs once per size that any of its exports runs on.
-  std::map<std::string, std::vector<cv::Size>> peerSizes;
+  std::set<std::string> registered;
   std::string peerList;
   for (const ExportRow& row : Exports()) {
     for (size_t i = 0; i < row.Peers.size(); ++i) {
       peerList += (i == 0 ? (peerList.empty() ? "" : ";") + std::string(row.Name) + ":" : ",");
       peerList += row.Peers[i];
-      std::vector<cv::Size>& sizes = peerSizes[row.Peers[i]];
-      for (const cv::Size size : SizesOf(row.PictureSizes))
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
     }
     for (const cv::Size size : SizesOf(row.PictureSizes))
       for (const int threads : threadCounts) {
-        const std::string name = std::string("quillmark/") + row.Name + "/" + SizeName(size) +
-                                 "/threads:" + std::to_string(threads);
+        const std::string where = "/" + SizeName(size) + "/threads:" + std::to_string(threads);
+        const std::string name = std::string("quillmark/") + row.Name + where;
         benchmark::RegisterBenchmark(name.c_str(), RunExport, row, size, threads)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+        for (const char* peer : row.Peers) {
+          const std::string peerName = std::string("opencv/") + peer + where;
+          if (!registered.insert(peerName).second) continue;
+          benchmark::RegisterBenchmark(peerName.c_str(), RunPeer, PeerNamed(peer), size, threads)
+              ->UseRealTime()
+              ->Unit(benchmark::kMillisecond);
+        }
       }
   }
   benchmark::AddCustomContext("peers", peerList);
-  for (const PeerRow& row : Peers()) {
-    for (const cv::Size size : peerSizes[row.Name])
-      for (const int threads : threadCounts) {
-        const std::string name = std::string("opencv/") + row.Name + "/" + SizeName(size) +
-                                 "/threads:" + std::to_string(threads);
-        benchmark::RegisterBenchmark(name.c_str(), RunPeer, row, size, threads)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-      }
-  }
 }
 
 // The working folder of the run, holding the texture files. It is removed on every way out: the

@@ -63,8 +63,12 @@ def status(entry):
 
 
 def main(path):
-    with open(path, encoding="utf-8") as file:
-        data = json.load(file)
+    try:
+        with open(path, encoding="utf-8") as file:
+            data = json.load(file)
+    except (OSError, ValueError) as error:
+        sys.exit(f"table.py: no benchmark results in {path} ({error}); "
+                 "did --benchmark_filter match nothing?")
     context = data.get("context", {})
     runs = collect(data.get("benchmarks", []))
     peers_of = {}
