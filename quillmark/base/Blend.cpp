@@ -3,18 +3,66 @@
 
 #include "base/Frame.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace quillmark {
 
-void GenerateLookupTable(BlendTable& table, double opacity) {
-  QM_ASSERT(opacity >= 0 && opacity <= 1.0, "GenerateLookupTable");
-  GLT_ColorDodge(table, opacity);
+namespace {
+
+// One row of the blend: each of the `Channels` bytes of a base pixel through the table row of its
+// value, at the column of the pixel's blend value.
+template <int Channels>
+void BlendRow(const BlendTable& table, const unsigned char* base, const unsigned char* blend,
+              unsigned char* out, size_t cols) {
+  for (size_t x = 0; x < cols; ++x) {
+    const unsigned char blendValue = blend[x];
+    for (size_t k = 0; k < Channels; ++k) {
+      const size_t at = x * Channels + k;
+      out[at] = table[base[at]][blendValue];
+    }
+  }
 }
 
-void GLT_ColorDodge(BlendTable& table, double opacity) {
+}  // namespace
+
+void GenerateLookupTable(BlendTable& table, double opacity, Schedule schedule) {
+  QM_ASSERT(opacity >= 0 && opacity <= 1.0, "GenerateLookupTable");
+  GLT_ColorDodge(table, opacity, schedule);
+}
+
+void GLT_ColorDodge(BlendTable& table, double opacity, Schedule schedule) {
   QM_ASSERT(opacity >= 0 && opacity <= 1.0, "GLT_ColorDodge");
+  if (schedule == Schedule::Fast) {
+    // From row a to row a + 1 the numerator 255 a grows by 255, so the quotient by 255 - b grows
+    // by 255 / (255 - b) and the remainder by 255 % (255 - b), carrying one when the remainder
+    // reaches the divisor: the same quotients without a division per entry. Column 255 holds
+    // 255 throughout (divisor 1, no steps).
+    std::array<int, 256> quotient{}, remainder{}, quotientStep{}, remainderStep{}, divisor{};
+    for (int b = 0; b < 255; ++b) {
+      divisor[b] = 255 - b;
+      quotientStep[b] = 255 / divisor[b];
+      remainderStep[b] = 255 % divisor[b];
+    }
+    quotient[255] = 255;
+    divisor[255] = 1;
+    for (int a = 0; a < 256; ++a) {
+      const double baseTerm = a * (1 - opacity);
+      for (int b = 0; b < 256; ++b) {
+        const int dodge = std::min(255, quotient[b]);
+        table[a][b] = static_cast<unsigned char>(dodge * opacity + baseTerm);
+        quotient[b] += quotientStep[b];
+        remainder[b] += remainderStep[b];
+        const int carry = remainder[b] >= divisor[b] ? 1 : 0;
+        quotient[b] += carry;
+        remainder[b] -= carry * divisor[b];
+      }
+    }
+    return;
+  }
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       const int dodge = b == 255 ? 255 : std::min(255, 255 * a / (255 - b));
@@ -25,7 +73,7 @@ void GLT_ColorDodge(BlendTable& table, double opacity) {
 }
 
 cv::Mat BlendMode(const cv::Mat& srcBitmap, const cv::Mat& blendBitmap, int selector,
-                  double opacity) {
+                  double opacity, Schedule schedule) {
   QM_ASSERT(srcBitmap.size() == blendBitmap.size(), "BlendMode");
   QM_ASSERT(opacity >= 0 && opacity <= 1.0, "BlendMode");
   const bool bThreeChannels = selector == 4;
@@ -35,28 +83,37 @@ cv::Mat BlendMode(const cv::Mat& srcBitmap, const cv::Mat& blendBitmap, int sele
 
   // 64 KiB: on the heap, since callers' threads may have small stacks.
   const auto table = std::make_unique<BlendTable>();
-  GenerateLookupTable(*table, opacity);
+  GenerateLookupTable(*table, opacity, schedule);
 
-  cv::Mat out = cv::Mat::zeros(srcBitmap.rows, srcBitmap.cols, bThreeChannels ? CV_8UC3 : CV_8UC1);
-  const size_t channels = bThreeChannels ? 3 : 1;
-  for (int y = 0; y < srcBitmap.rows; ++y) {
-    const unsigned char* base = srcBitmap.ptr<unsigned char>(y);
-    const unsigned char* blend = blendBitmap.ptr<unsigned char>(y);
-    unsigned char* row = out.ptr<unsigned char>(y);
-    for (size_t x = 0; x < size_t(srcBitmap.cols); ++x) {
-      const unsigned char blendValue = blend[x];
-      for (size_t k = 0; k < channels; ++k) {
-        const size_t at = x * channels + k;
-        row[at] = (*table)[base[at]][blendValue];
-      }
+  // Every byte is written below, so the matrix needs no clearing first.
+  cv::Mat out(srcBitmap.rows, srcBitmap.cols, bThreeChannels ? CV_8UC3 : CV_8UC1);
+  const size_t cols = static_cast<size_t>(srcBitmap.cols);
+  const double rowBytes = double(cols) * (bThreeChannels ? 7 : 3);
+  ForRows(schedule, srcBitmap.rows, rowBytes, [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const unsigned char* base = srcBitmap.ptr<unsigned char>(y);
+      const unsigned char* blend = blendBitmap.ptr<unsigned char>(y);
+      unsigned char* row = out.ptr<unsigned char>(y);
+      if (bThreeChannels)
+        BlendRow<3>(*table, base, blend, row, cols);
+      else
+        BlendRow<1>(*table, base, blend, row, cols);
     }
-  }
+  });
   return out;
 }
 
-cv::Mat MinFilter3x3(const cv::Mat& image) {
+cv::Mat MinFilter3x3(const cv::Mat& image, Schedule schedule) {
   // Another type would be read past its rows.
   QM_ASSERT(image.type() == CV_8UC1, "MinFilter3x3");
+  if (schedule == Schedule::Fast) {
+    // The erosion's default border value is the largest byte, which never wins a minimum: the
+    // same as clipping the window to the image.
+    cv::Mat out;
+    cv::erode(image, out, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+              cv::morphologyDefaultBorderValue());
+    return out;
+  }
   cv::Mat out = cv::Mat::zeros(image.rows, image.cols, CV_8UC1);
   for (int y = 0; y < image.rows; ++y) {
     const int top = std::max(y - 1, 0);

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace quillmark {
 
@@ -51,27 +52,45 @@ cv::Mat WrapSource(const ImageBuffer& source) {
   return bgr;
 }
 
-void WriteResult(const cv::Mat& result, const ImageHead& head) {
+namespace {
+
+// One row of a result into one row of the destination, `step` bytes a destination pixel.
+void WriteRow(const unsigned char* in, unsigned char* out, int cols, size_t step, bool bGrey) {
+  if (bGrey) {
+    for (int x = 0; x < cols; ++x, out += step) out[0] = out[1] = out[2] = in[x];
+    return;
+  }
+  for (int x = 0; x < cols; ++x, out += step, in += 3) {
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+  }
+}
+
+}  // namespace
+
+void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule) {
   // A result of another size or type would be written past the caller's rows or misread.
   QM_ASSERT(result.rows == head.Source.Height && result.cols == head.Source.Width, "WriteResult");
   QM_ASSERT(result.type() == CV_8UC3 || result.type() == CV_8UC1, "WriteResult");
   const size_t stride = static_cast<size_t>(head.Source.Stride);
   const size_t step = static_cast<size_t>(head.Source.Channels);
-  const bool grey = result.channels() == 1;
-  for (int y = 0; y < result.rows; ++y) {
-    const unsigned char* in = result.ptr<unsigned char>(y);
-    unsigned char* out = head.Destination + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < result.cols; ++x, out += step) {
-      if (grey) {
-        out[0] = out[1] = out[2] = *in++;
-      } else {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        in += 3;
-      }
+  const bool bGrey = result.channels() == 1;
+  const int cols = result.cols;
+  unsigned char* const destination = head.Destination;
+  // B, G, R into three-channel pixels: each row's bytes lie back to back on both sides.
+  const bool bRowCopy = schedule == Schedule::Fast && !bGrey && step == 3;
+  ForRows(schedule, result.rows, double(cols) * step * 2, [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const unsigned char* in = result.ptr<unsigned char>(y);
+      unsigned char* out = destination + static_cast<size_t>(y) * stride;
+      if (bRowCopy)
+        // A result may be the source itself, and the source may be the destination.
+        std::memmove(out, in, static_cast<size_t>(cols) * 3);
+      else
+        WriteRow(in, out, cols, step, bGrey);
     }
-  }
+  });
 }
 
 void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst, int width, int height,

@@ -2,6 +2,8 @@
 // matrix, and copying a finished result into the destination. Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 #include <cstddef>
@@ -54,7 +56,7 @@ cv::Mat WrapSource(const ImageBuffer& source);
 
 // Copies an 8-bit result of one or three channels and the head's size into the destination's
 // B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
-void WriteResult(const cv::Mat& result, const ImageHead& head);
+void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule = Schedule::Fast);
 
 // Checks the head, then raises "not implemented": the export of a filter not built yet.
 [[noreturn]] void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst,

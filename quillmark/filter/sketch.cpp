@@ -19,8 +19,10 @@ cv::Mat SketchImage(const cv::Mat& Img, double level) {
   // A level that is not a number (or too large for the blend weights) would reach the rounding
   // of the mix as NaN; it is refused.
   QM_ASSERT(std::isfinite(level) && std::abs(level) <= kMaxSketchLevel, "Sketch");
-  cv::Mat blurred = Img.clone();
-  cv::GaussianBlur(blurred, blurred, cv::Size(3, 3), 0, 0, cv::BORDER_DEFAULT);
+  // The blur reads the picture and writes a matrix of its own: the same as blurring a copy in
+  // place, without the copy.
+  cv::Mat blurred;
+  cv::GaussianBlur(Img, blurred, cv::Size(3, 3), 0, 0, cv::BORDER_DEFAULT);
   cv::Mat grey;
   cv::cvtColor(blurred, grey, cv::COLOR_BGR2GRAY);
   const cv::Mat inverted = 255 - grey;

@@ -1,5 +1,7 @@
 // Histogram tone corrections: the clipping points of cumulative histograms stretched to black and
 // white, one mapping for all channels (AutoContrast) or one per channel (AutoLevel).
+#include "filter/tone.h"
+
 #include "base/Frame.h"
 #include "quillmark.h"
 
@@ -7,12 +9,21 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace quillmark {
 namespace {
+
+// Bin k += bin k - 1: the histogram becomes cumulative, bin k counting the values k or less.
+void Accumulate(cv::Mat& hist) {
+  float* bins = hist.ptr<float>();
+  for (int k = 1; k < 256; ++k) bins[k] += bins[k - 1];
+}
 
 // The cumulative histogram of one 8-bit channel: bin k counts the values k or less.
 cv::Mat CumulativeHistogram(const cv::Mat& channel) {
@@ -22,9 +33,47 @@ cv::Mat CumulativeHistogram(const cv::Mat& channel) {
   const float* ranges[] = {range};
   cv::Mat hist;
   cv::calcHist(&channel, 1, channels, cv::Mat(), hist, 1, histSize, ranges, true, false);
-  float* bins = hist.ptr<float>();
-  for (int k = 1; k < 256; ++k) bins[k] += bins[k - 1];
+  Accumulate(hist);
   return hist;
+}
+
+// The cumulative histograms of the three channels of a B, G, R image. Straight splits the
+// channels and takes each one's histogram with cv::calcHist; Fast counts all three in one pass
+// over the pixels, rows in parallel. Both count in integers and convert each count to a float,
+// as cv::calcHist does, so the bins agree exactly.
+std::array<cv::Mat, 3> CumulativeHistograms(const cv::Mat& image, Schedule schedule) {
+  std::array<cv::Mat, 3> hists;
+  if (schedule == Schedule::Straight) {
+    std::vector<cv::Mat> channels;
+    cv::split(image, channels);
+    for (int c = 0; c < 3; ++c) hists[c] = CumulativeHistogram(channels[c]);
+    return hists;
+  }
+  using Counts = std::array<std::array<int64_t, 256>, 3>;
+  Counts total{};
+  std::mutex totalLock;
+  const size_t cols = static_cast<size_t>(image.cols);
+  ForRows(schedule, image.rows, double(cols) * 3, [&](const cv::Range& rows) {
+    Counts counts{};
+    for (int y = rows.start; y < rows.end; ++y) {
+      const unsigned char* pixel = image.ptr<unsigned char>(y);
+      for (size_t x = 0; x < cols; ++x, pixel += 3) {
+        ++counts[0][pixel[0]];
+        ++counts[1][pixel[1]];
+        ++counts[2][pixel[2]];
+      }
+    }
+    const std::lock_guard<std::mutex> guard(totalLock);
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 256; ++k) total[c][k] += counts[c][k];
+  });
+  for (int c = 0; c < 3; ++c) {
+    hists[c].create(256, 1, CV_32F);
+    float* bins = hists[c].ptr<float>();
+    for (int k = 0; k < 256; ++k) bins[k] = static_cast<float>(total[c][k]);
+    Accumulate(hists[c]);
+  }
+  return hists;
 }
 
 // The first bin whose cumulative count reaches `threshold`, or -1.
@@ -72,14 +121,13 @@ Thresholds ClipThresholds(const cv::Mat& image, float clip) {
   return {pixels * clip, (1 - clip) * pixels};
 }
 
-cv::Mat AutoContrastImage(const cv::Mat& image, float clip) {
-  std::vector<cv::Mat> channels;
-  cv::split(image, channels);
+}  // namespace
+
+cv::Mat AutoContrastImage(const cv::Mat& image, float clip, Schedule schedule) {
   const Thresholds thresholds = ClipThresholds(image, clip);
   int low = 255;
   int high = 0;
-  for (const cv::Mat& channel : channels) {
-    const cv::Mat hist = CumulativeHistogram(channel);
+  for (const cv::Mat& hist : CumulativeHistograms(image, schedule)) {
     low = std::min(low, Find(hist, thresholds.Low));
     high = std::max(high, Find(hist, thresholds.High));
   }
@@ -89,26 +137,36 @@ cv::Mat AutoContrastImage(const cv::Mat& image, float clip) {
   return result;
 }
 
-cv::Mat AutoLevelImage(const cv::Mat& image, float clip) {
-  std::vector<cv::Mat> channels;
-  cv::split(image, channels);
+cv::Mat AutoLevelImage(const cv::Mat& image, float clip, Schedule schedule) {
   const Thresholds thresholds = ClipThresholds(image, clip);
-  std::vector<cv::Mat> mapped;
-  for (const cv::Mat& channel : channels) {
-    const cv::Mat hist = CumulativeHistogram(channel);
-    const int low = Find(hist, thresholds.Low);
-    const int high = Find(hist, thresholds.High);
-    const cv::Mat table = BuildLevelsTable(static_cast<float>(low), static_cast<float>(high));
-    cv::Mat out = cv::Mat::zeros(image.size(), CV_8UC1);
-    cv::LUT(channel, table, out);
-    mapped.push_back(out);
+  const std::array<cv::Mat, 3> hists = CumulativeHistograms(image, schedule);
+  std::array<cv::Mat, 3> tables;
+  for (int c = 0; c < 3; ++c) {
+    const int low = Find(hists[c], thresholds.Low);
+    const int high = Find(hists[c], thresholds.High);
+    tables[c] = BuildLevelsTable(static_cast<float>(low), static_cast<float>(high));
   }
   cv::Mat result;
+  if (schedule == Schedule::Fast) {
+    // A three-channel table maps each channel through its own entries: the same bytes as
+    // mapping the split channels one by one and merging them, in one pass.
+    cv::Mat table;
+    cv::merge(tables.data(), tables.size(), table);
+    cv::LUT(image, table, result);
+    return result;
+  }
+  std::vector<cv::Mat> channels;
+  cv::split(image, channels);
+  std::vector<cv::Mat> mapped;
+  for (int c = 0; c < 3; ++c) {
+    cv::Mat out = cv::Mat::zeros(image.size(), CV_8UC1);
+    cv::LUT(channels[c], tables[c], out);
+    mapped.push_back(out);
+  }
   cv::merge(mapped, result);
   return result;
 }
 
-}  // namespace
 }  // namespace quillmark
 
 extern "C" {
@@ -116,14 +174,16 @@ extern "C" {
 void QM_CALL AutoLevel(const unsigned char* src, unsigned char* dst, int width, int height,
                        int stride, double clip) {
   quillmark::RunFilter("AutoLevel", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    return quillmark::AutoLevelImage(image, quillmark::ClipFraction(clip, "AutoLevel"));
+    return quillmark::AutoLevelImage(image, quillmark::ClipFraction(clip, "AutoLevel"),
+                                     quillmark::Schedule::Fast);
   });
 }
 
 void QM_CALL AutoContrast(const unsigned char* src, unsigned char* dst, int width, int height,
                           int stride, double clip) {
   quillmark::RunFilter("AutoContrast", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    return quillmark::AutoContrastImage(image, quillmark::ClipFraction(clip, "AutoContrast"));
+    return quillmark::AutoContrastImage(image, quillmark::ClipFraction(clip, "AutoContrast"),
+                                        quillmark::Schedule::Fast);
   });
 }
 

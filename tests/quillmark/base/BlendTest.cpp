@@ -1,6 +1,9 @@
 // The colour-dodge table against values worked by hand, the table-driven blend of one- and
-// three-channel bases, its refusals, and the 3 x 3 minimum against OpenCV's erosion.
+// three-channel bases, its refusals, and the 3 x 3 minimum against OpenCV's erosion; the fast
+// schedules of all three against their straight computation.
 #include "base/Blend.h"
+
+#include "SchedulePictures.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -123,41 +126,73 @@ TEST(BlendMode, RefusesLayersOfAnotherSizeOrType) {
   EXPECT_NE(Refusal([&] { BlendMode(colour, colour, 4, 0.7); }), "");
 }
 
+const Schedule kSchedules[] = {Schedule::Straight, Schedule::Fast};
+
+const char* NameOf(Schedule schedule) { return schedule == Schedule::Fast ? "fast" : "straight"; }
+
 TEST(MinFilter3x3, IsTheErosionWithTheWindowClippedToTheImage) {
   // Erosion's default border never wins a minimum, which clips the window to the image.
   const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
   const cv::Size sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 5}, {17, 13}, {64, 48}};
-  for (const cv::Size size : sizes) {
-    SCOPED_TRACE(testing::Message() << size);
-    cv::Mat image(size, CV_8UC1);
-    cv::RNG rng(size.width * 100 + size.height);
-    rng.fill(image, cv::RNG::UNIFORM, 0, 256);
-    cv::Mat expected;
-    cv::erode(image, expected, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-              cv::morphologyDefaultBorderValue());
-    const cv::Mat out = MinFilter3x3(image);
-    ASSERT_EQ(out.type(), CV_8UC1);
-    ASSERT_EQ(out.size(), size);
-    EXPECT_EQ(cv::norm(out, expected, cv::NORM_INF), 0.0);
+  for (const Schedule schedule : kSchedules) {
+    for (const cv::Size size : sizes) {
+      SCOPED_TRACE(testing::Message() << size << " " << NameOf(schedule));
+      cv::Mat image(size, CV_8UC1);
+      cv::RNG rng(size.width * 100 + size.height);
+      rng.fill(image, cv::RNG::UNIFORM, 0, 256);
+      cv::Mat expected;
+      cv::erode(image, expected, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                cv::morphologyDefaultBorderValue());
+      const cv::Mat out = MinFilter3x3(image, schedule);
+      ASSERT_EQ(out.type(), CV_8UC1);
+      ASSERT_EQ(out.size(), size);
+      EXPECT_EQ(cv::norm(out, expected, cv::NORM_INF), 0.0);
+    }
   }
 }
 
 TEST(MinFilter3x3, ClipsTheWindowAtEverySide) {
-  // A 0 in a corner reaches only its 2 x 2 neighbourhood; a 1 x 1 image is its own minimum.
-  cv::Mat image(4, 4, CV_8UC1, cv::Scalar(90));
-  image.at<uchar>(3, 3) = 0;
-  image.at<uchar>(0, 0) = 50;
-  const cv::Mat expected = (cv::Mat_<uchar>(4, 4) << 50, 50, 90, 90,  //
-                            50, 50, 90, 90,                           //
-                            90, 90, 0, 0,                             //
-                            90, 90, 0, 0);
-  EXPECT_EQ(cv::norm(MinFilter3x3(image), expected, cv::NORM_INF), 0.0);
-  const cv::Mat one(1, 1, CV_8UC1, cv::Scalar(77));
-  EXPECT_EQ(MinFilter3x3(one).at<uchar>(0, 0), 77);
-  // A one-row image takes the minimum over its row neighbours only.
-  const cv::Mat row = (cv::Mat_<uchar>(1, 5) << 9, 5, 7, 8, 3);
-  const cv::Mat rowExpected = (cv::Mat_<uchar>(1, 5) << 5, 5, 5, 3, 3);
-  EXPECT_EQ(cv::norm(MinFilter3x3(row), rowExpected, cv::NORM_INF), 0.0);
+  for (const Schedule schedule : kSchedules) {
+    SCOPED_TRACE(NameOf(schedule));
+    // A 0 in a corner reaches only its 2 x 2 neighbourhood; a 1 x 1 image is its own minimum.
+    cv::Mat image(4, 4, CV_8UC1, cv::Scalar(90));
+    image.at<uchar>(3, 3) = 0;
+    image.at<uchar>(0, 0) = 50;
+    const cv::Mat expected = (cv::Mat_<uchar>(4, 4) << 50, 50, 90, 90,  //
+                              50, 50, 90, 90,                           //
+                              90, 90, 0, 0,                             //
+                              90, 90, 0, 0);
+    EXPECT_EQ(cv::norm(MinFilter3x3(image, schedule), expected, cv::NORM_INF), 0.0);
+    const cv::Mat one(1, 1, CV_8UC1, cv::Scalar(77));
+    EXPECT_EQ(MinFilter3x3(one, schedule).at<uchar>(0, 0), 77);
+    // A one-row image takes the minimum over its row neighbours only.
+    const cv::Mat row = (cv::Mat_<uchar>(1, 5) << 9, 5, 7, 8, 3);
+    const cv::Mat rowExpected = (cv::Mat_<uchar>(1, 5) << 5, 5, 5, 3, 3);
+    EXPECT_EQ(cv::norm(MinFilter3x3(row, schedule), rowExpected, cv::NORM_INF), 0.0);
+  }
+}
+
+TEST(BlendSchedules, FastTableBlendAndMinimumGiveTheStraightBytes) {
+  for (const double opacity : {0.0, 1.0 / 3, 0.5, 0.7, 0.999, 1.0}) {
+    SCOPED_TRACE(opacity);
+    auto straight = std::make_unique<BlendTable>();
+    auto fast = std::make_unique<BlendTable>();
+    GLT_ColorDodge(*straight, opacity, Schedule::Straight);
+    GLT_ColorDodge(*fast, opacity, Schedule::Fast);
+    EXPECT_TRUE(*straight == *fast);
+  }
+  for (const test::SchedulePicture& picture : test::SchedulePictures()) {
+    SCOPED_TRACE(picture.Name);
+    cv::Mat grey, layer;
+    cv::cvtColor(picture.Bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::flip(grey, layer, -1);  // a layer unrelated to the base at each pixel
+    EXPECT_TRUE(test::SameBytes(MinFilter3x3(grey, Schedule::Straight),
+                                MinFilter3x3(grey, Schedule::Fast)));
+    EXPECT_TRUE(test::SameBytes(BlendMode(picture.Bgr, layer, 4, 0.7, Schedule::Straight),
+                                BlendMode(picture.Bgr, layer, 4, 0.7, Schedule::Fast)));
+    EXPECT_TRUE(test::SameBytes(BlendMode(grey, layer, 8, 1.0, Schedule::Straight),
+                                BlendMode(grey, layer, 8, 1.0, Schedule::Fast)));
+  }
 }
 
 }  // namespace

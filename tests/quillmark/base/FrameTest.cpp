@@ -1,9 +1,14 @@
-// Writing results into the caller's buffer: grey results, foreign bytes, refused results.
+// Writing results into the caller's buffer: grey results, foreign bytes, refused results, and the
+// fast schedule against the straight one.
 #include "base/Frame.h"
 
 #include "PixelBuffers.h"
+#include "SchedulePictures.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace quillmark {
 namespace {
@@ -45,6 +50,37 @@ TEST(WriteResult, RefusesAResultOfAnotherSizeOrType) {
     }
     EXPECT_EQ(dst.Bytes, before.Bytes);
   }
+}
+
+TEST(WriteResult, FastScheduleWritesTheStraightBytes) {
+  struct Layout {
+    int Channels, Spare;
+  };
+  for (const test::SchedulePicture& picture : test::SchedulePictures()) {
+    cv::Mat grey;
+    cv::cvtColor(picture.Bgr, grey, cv::COLOR_BGR2GRAY);
+    for (const cv::Mat& result : {picture.Bgr, grey}) {
+      for (const Layout layout : {Layout{3, 0}, Layout{3, 1}, Layout{4, 0}, Layout{4, 3}}) {
+        SCOPED_TRACE(testing::Message() << picture.Name << ", " << result.channels() << " into "
+                                        << layout.Channels << " + " << layout.Spare);
+        const int stride = result.cols * layout.Channels + std::min(layout.Spare, result.cols - 1);
+        PixelBuffer straight = MakeBuffer(result.cols, result.rows, layout.Channels, stride, 0x11);
+        PixelBuffer fast = straight;
+        WriteResult(result, HeadOf(straight), Schedule::Straight);
+        WriteResult(result, HeadOf(fast), Schedule::Fast);
+        EXPECT_EQ(fast.Bytes, straight.Bytes);
+      }
+    }
+  }
+}
+
+TEST(WriteResult, ResultOverTheDestinationItselfStaysWhole) {
+  // A filter may hand back the wrapped source, and the source may be the destination.
+  PixelBuffer buffer = test::MakePicture(640, 480, 3, 640 * 3);
+  const PixelBuffer before = buffer;
+  const ImageHead head = HeadOf(buffer);
+  WriteResult(WrapSource(head.Source), head, Schedule::Fast);
+  EXPECT_EQ(buffer.Bytes, before.Bytes);
 }
 
 TEST(WrapSource, SharesThreeChannelMemoryAndDropsAlpha) {

@@ -1,7 +1,10 @@
 // The edge map against Sobel derivatives summed here with the mirrored border, the steps and
 // uniform pictures worked by hand, and high-pass sharpening against the overlay rule applied to a
-// high-pass layer built here.
+// high-pass layer built here; the fast schedules of both against their straight computation.
+#include "filter/edge.h"
+
 #include "BufferCalls.h"
+#include "SchedulePictures.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +116,20 @@ TEST(HighPassSharpen, SigmaWithoutKernelIsAnOpenCvError) {
   for (const float sigma : {0.0f, -1.0f, std::nanf("")})
     EXPECT_EQ(RefusalCode(picture, [sigma](auto... a) { HighPassSharpen(a..., sigma, 1); }),
               cv::Error::StsAssert);
+}
+
+TEST(EdgeSchedules, FastEdgeMapAndSharpeningGiveTheStraightBytes) {
+  for (const SchedulePicture& picture : SchedulePictures()) {
+    SCOPED_TRACE(picture.Name);
+    EXPECT_TRUE(SameBytes(FindEdgeImage(picture.Bgr, Schedule::Straight),
+                          FindEdgeImage(picture.Bgr, Schedule::Fast)));
+    for (const auto& [sigma, count] :
+         {std::pair{2.0f, 1}, std::pair{0.8f, 3}, std::pair{5.0f, 0}}) {
+      SCOPED_TRACE(testing::Message() << sigma << " " << count);
+      EXPECT_TRUE(SameBytes(HighPassSharpenImage(picture.Bgr, sigma, count, Schedule::Straight),
+                            HighPassSharpenImage(picture.Bgr, sigma, count, Schedule::Fast)));
+    }
+  }
 }
 
 }  // namespace

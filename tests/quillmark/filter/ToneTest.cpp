@@ -1,7 +1,10 @@
 // The histogram tone corrections against a per-pixel reference that counts the histogram here,
 // finds the clipping points by the cumulative counts and maps each byte by the stretch rule; and
-// the values of the stretch worked by hand.
+// the values of the stretch worked by hand; the fast schedules against the straight computation.
+#include "filter/tone.h"
+
 #include "BufferCalls.h"
+#include "SchedulePictures.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,18 @@ TEST(ToneCorrection, RefusesAClipThatIsNotANumber) {
   EXPECT_EQ(RefusalCode(picture, [nan](auto... a) { AutoLevel(a..., nan); }), cv::Error::StsAssert);
   EXPECT_EQ(RefusalCode(picture, [nan](auto... a) { AutoContrast(a..., nan); }),
             cv::Error::StsAssert);
+}
+
+TEST(ToneSchedules, FastHistogramsAndTablesGiveTheStraightBytes) {
+  for (const SchedulePicture& picture : SchedulePictures()) {
+    for (const float clip : {0.0f, 0.01f, 0.3f, 1.5f, -0.2f}) {
+      SCOPED_TRACE(testing::Message() << picture.Name << ", clip " << clip);
+      EXPECT_TRUE(SameBytes(AutoLevelImage(picture.Bgr, clip, Schedule::Straight),
+                            AutoLevelImage(picture.Bgr, clip, Schedule::Fast)));
+      EXPECT_TRUE(SameBytes(AutoContrastImage(picture.Bgr, clip, Schedule::Straight),
+                            AutoContrastImage(picture.Bgr, clip, Schedule::Fast)));
+    }
+  }
 }
 
 }  // namespace
