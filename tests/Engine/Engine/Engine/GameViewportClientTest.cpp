@@ -159,11 +159,14 @@ TEST_F(FGameViewportTest, ContentIsHeldWeaklyAndRemovable)
 
 TEST_F(FGameViewportTest, AFrameRunsTasksThenTheWorldThenTheUserInterfaceThenTheRender)
 {
+  // A render stage registered before the engine starts still runs after the user interface.
+  std::vector<std::string> Order;
+  GEngine->Shutdown();
+  GEngine->AddPostWorldTickStage(TEXT("Render"), [&Order](float) { Order.push_back("render"); });
+  ASSERT_TRUE(GEngine->Start(1280, 720));
   AOrderActor* Actor = Cast<AOrderActor>(FindActor("First"));
   ASSERT_NE(Actor, nullptr);
-  std::vector<std::string> Order;
   AsyncTask(ENamedThreads::GameThread, [&Order, Actor]() { Order.push_back("task:" + std::to_string(Actor->Deltas.size())); });
-  GEngine->AddPostWorldTickStage(TEXT("Render"), [&Order](float) { Order.push_back("render"); });
 
   const TSharedRef<SWidget> Label = SNew(STextBlock).Text(FText::FromString(TEXT("HUD")));
   Label->RegisterActiveTimer(0.0f, FWidgetActiveTimerDelegate::CreateLambda([&Order, Actor](double, float) {
