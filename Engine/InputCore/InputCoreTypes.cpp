@@ -8,6 +8,8 @@
 VR_DEFINE_KEY(MouseX);
 VR_DEFINE_KEY(MouseY);
 VR_DEFINE_KEY(MouseWheelAxis);
+VR_DEFINE_KEY(MouseScrollUp);
+VR_DEFINE_KEY(MouseScrollDown);
 VR_DEFINE_KEY(LeftMouseButton);
 VR_DEFINE_KEY(RightMouseButton);
 VR_DEFINE_KEY(MiddleMouseButton);
@@ -91,7 +93,7 @@ const TArray<const FKey*>& AllKeys()
 {
   // Built on first use: the key constants above are initialised by then (same translation unit).
   static const TArray<const FKey*> Keys = {
-      &EKeys::MouseX, &EKeys::MouseY, &EKeys::MouseWheelAxis, &EKeys::LeftMouseButton, &EKeys::RightMouseButton,
+      &EKeys::MouseX, &EKeys::MouseY, &EKeys::MouseWheelAxis, &EKeys::MouseScrollUp, &EKeys::MouseScrollDown, &EKeys::LeftMouseButton, &EKeys::RightMouseButton,
       &EKeys::MiddleMouseButton, &EKeys::BackSpace, &EKeys::Tab, &EKeys::Enter, &EKeys::Escape, &EKeys::SpaceBar,
       &EKeys::PageUp, &EKeys::PageDown, &EKeys::End, &EKeys::Home, &EKeys::Left, &EKeys::Up, &EKeys::Right,
       &EKeys::Down, &EKeys::Insert, &EKeys::Delete, &EKeys::Zero, &EKeys::One, &EKeys::Two, &EKeys::Three,

@@ -36,6 +36,9 @@ struct EKeys
   static const FKey MouseX;
   static const FKey MouseY;
   static const FKey MouseWheelAxis;
+  /** A wheel step up or down: pressed and released at once. */
+  static const FKey MouseScrollUp;
+  static const FKey MouseScrollDown;
   static const FKey LeftMouseButton;
   static const FKey RightMouseButton;
   static const FKey MiddleMouseButton;

@@ -27,6 +27,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 UEngine* GEngine = nullptr;
 #include "UObject/CompiledIn.h"
 #include "Async/TaskGraph.h"
+#include "Application/SlateApplication.h"
 
 IMPLEMENT_UCLASS(UEngine, "/Script/Engine", CLASS_None) {}
 
@@ -99,6 +100,20 @@ bool UEngine::Start(int32 SizeX, int32 SizeY)
     GameViewport = NewObject<UGameViewportClient>(this, TEXT("GameViewport"));
   }
   GameViewport->SetViewportSize(FIntPoint(SizeX, SizeY));
+  // The window exists before the start level begins play, so that the game can title it and add
+  // its widgets from BeginPlay.
+  GameViewport->CreateGameWindow();
+  // The user interface ticks right after the world and before any stage registered earlier (the
+  // render draws what the widgets became this frame).
+  RemovePostWorldTickStage(TEXT("Slate"));
+  PostWorldTickStages.Insert(TPair<FName, std::function<void(float)>>(TEXT("Slate"),
+                                                                      [](float DeltaSeconds) {
+                                                                        if (FSlateApplication::IsInitialized())
+                                                                        {
+                                                                          FSlateApplication::Get().Tick(DeltaSeconds);
+                                                                        }
+                                                                      }),
+                             0);
   const FProjectSettings Settings = FProjectSettings::Load();
   if (Settings.GameDefaultMap.IsEmpty())
   {
@@ -114,6 +129,11 @@ void UEngine::Shutdown()
   {
     GameWorld->EndPlay(EEndPlayReason::Quit);
     TearDownWorld();
+  }
+  RemovePostWorldTickStage(TEXT("Slate"));
+  if (GameViewport)
+  {
+    GameViewport->DestroyGameWindow();
   }
 }
 

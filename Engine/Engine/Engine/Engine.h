@@ -47,10 +47,12 @@ public:
   bool bUseFixedFrameRate = false;
   UGameViewportClient* GameViewport = nullptr;
 
-  /** Makes the game viewport (SizeX by SizeY pixels), reads the project settings and opens the
-   *  start level. False when the start level does not load. */
+  /** Makes the game viewport (SizeX by SizeY pixels) and, while a user interface application
+   *  runs, its window; registers the user interface's tick as the first stage after the world
+   *  tick; reads the project settings and opens the start level. False when the start level does
+   *  not load. */
   bool Start(int32 SizeX = 1280, int32 SizeY = 720);
-  /** Ends play of the world and destroys it. */
+  /** Ends play of the world and destroys it; removes the viewport's window. */
   void Shutdown();
 
   /** One frame; RealDeltaSeconds is the time that passed since the previous frame. Advances the

@@ -3,16 +3,98 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "SlateBasics.h"
 #include "UObject/CompiledIn.h"
+#include "Widgets/SOverlay.h"
+#include "Widgets/SWeakWidget.h"
 
 IMPLEMENT_UCLASS(UGameViewportClient, "/Script/Engine", CLASS_None) {}
+
+namespace
+{
+/** The game's way in for the input no widget handled: buttons, wheel steps and keys become key
+ *  events, pointer moves the mouse axes; every pointer event also moves the viewport's mouse
+ *  position. Lives as long as the viewport's window. */
+class FGameViewportInputHandler : public IGameInputHandler
+{
+public:
+  explicit FGameViewportInputHandler(UGameViewportClient& InClient) : Client(InClient) {}
+
+  bool OnMouseButtonDown(const FPointerEvent& MouseEvent) override
+  {
+    UpdateMousePosition(MouseEvent);
+    return Client.InputKey(MouseEvent.GetEffectingButton(), IE_Pressed);
+  }
+
+  bool OnMouseButtonUp(const FPointerEvent& MouseEvent) override
+  {
+    UpdateMousePosition(MouseEvent);
+    return Client.InputKey(MouseEvent.GetEffectingButton(), IE_Released);
+  }
+
+  bool OnMouseMove(const FPointerEvent& MouseEvent) override
+  {
+    UpdateMousePosition(MouseEvent);
+    const FVector2D Delta = MouseEvent.GetCursorDelta();
+    bool bHandled = false;
+    if (Delta.X != 0.0f)
+    {
+      bHandled |= Client.InputAxis(EKeys::MouseX, Delta.X);
+    }
+    // Screen Y grows downwards; the mouse's Y axis is positive upwards.
+    if (Delta.Y != 0.0f)
+    {
+      bHandled |= Client.InputAxis(EKeys::MouseY, -Delta.Y);
+    }
+    return bHandled;
+  }
+
+  bool OnMouseWheel(const FPointerEvent& MouseEvent) override
+  {
+    UpdateMousePosition(MouseEvent);
+    const float WheelDelta = MouseEvent.GetWheelDelta();
+    if (WheelDelta == 0.0f)
+    {
+      return false;
+    }
+    const FKey& Step = WheelDelta > 0.0f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
+    bool bHandled = Client.InputAxis(EKeys::MouseWheelAxis, WheelDelta);
+    bHandled |= Client.InputKey(Step, IE_Pressed);
+    bHandled |= Client.InputKey(Step, IE_Released);
+    return bHandled;
+  }
+
+  bool OnKeyDown(const FKeyEvent& KeyEvent) override
+  {
+    return Client.InputKey(KeyEvent.GetKey(), KeyEvent.IsRepeat() ? IE_Repeat : IE_Pressed);
+  }
+
+  bool OnKeyUp(const FKeyEvent& KeyEvent) override { return Client.InputKey(KeyEvent.GetKey(), IE_Released); }
+
+  /** Characters are text input for widgets; the game takes keys. */
+  bool OnKeyChar(const FCharacterEvent&) override { return false; }
+
+private:
+  void UpdateMousePosition(const FPointerEvent& MouseEvent)
+  {
+    const TSharedPtr<SWindow> Window = Client.GetWindow();
+    const FVector2D Origin = Window.IsValid() ? Window->GetPositionInScreen() : FVector2D::ZeroVector;
+    Client.SetMousePosition(MouseEvent.GetScreenSpacePosition() - Origin);
+  }
+
+  UGameViewportClient& Client;
+};
+}  // namespace
 
 UGameViewportClient::UGameViewportClient()
 {
   Viewport = &OwnViewport;
 }
 
-UGameViewportClient::~UGameViewportClient() = default;
+UGameViewportClient::~UGameViewportClient()
+{
+  DestroyGameWindow();
+}
 
 void UGameViewportClient::SetViewport(FViewport* InViewport)
 {
@@ -29,6 +111,100 @@ void UGameViewportClient::GetViewportSize(FVector2D& OutViewportSize) const
 void UGameViewportClient::SetViewportSize(FIntPoint NewSize)
 {
   Viewport->SetSizeXY(NewSize);
+  if (Window.IsValid())
+  {
+    Window->Resize(FVector2D(NewSize));
+  }
+}
+
+void UGameViewportClient::CreateGameWindow()
+{
+  if (Window.IsValid() || !FSlateApplication::IsInitialized())
+  {
+    return;
+  }
+  SAssignNew(Window, SWindow).ClientSize(FVector2D(Viewport->GetSizeXY()))[SAssignNew(ViewportOverlay, SOverlay)];
+  FSlateApplication::Get().AddWindow(Window.ToSharedRef());
+  InputHandler = MakeShared<FGameViewportInputHandler>(*this);
+  FSlateApplication::Get().SetGameInputHandler(InputHandler);
+}
+
+void UGameViewportClient::DestroyGameWindow()
+{
+  RemoveAllViewportWidgets();
+  if (Window.IsValid() && FSlateApplication::IsInitialized())
+  {
+    FSlateApplication& Application = FSlateApplication::Get();
+    Application.RequestDestroyWindow(Window.ToSharedRef());
+    if (Application.GetGameInputHandler() == InputHandler)
+    {
+      Application.SetGameInputHandler(nullptr);
+    }
+  }
+  Window.Reset();
+  ViewportOverlay.Reset();
+  InputHandler.Reset();
+}
+
+void UGameViewportClient::AddViewportWidgetContent(TSharedRef<SWidget> Content, const int32 ZOrder)
+{
+  CreateGameWindow();
+  RemoveExpiredContent();
+  if (!ViewportOverlay.IsValid())
+  {
+    return;
+  }
+  for (const FViewportContent& Entry : ViewportContent)
+  {
+    if (Entry.Content.Pin() == Content)
+    {
+      return;
+    }
+  }
+  TSharedRef<SWidget> WeakWidget = SNew(SWeakWidget).PossiblyNullContent(Content);
+  ViewportOverlay->AddSlot(ZOrder)[WeakWidget];
+  ViewportContent.Add(FViewportContent{Content, WeakWidget});
+}
+
+void UGameViewportClient::RemoveViewportWidgetContent(TSharedRef<SWidget> Content)
+{
+  for (int32 Index = 0; Index < ViewportContent.Num(); ++Index)
+  {
+    if (ViewportContent[Index].Content.Pin() == Content)
+    {
+      if (ViewportOverlay.IsValid())
+      {
+        ViewportOverlay->RemoveSlot(ViewportContent[Index].WeakWidget);
+      }
+      ViewportContent.RemoveAt(Index);
+      break;
+    }
+  }
+  RemoveExpiredContent();
+}
+
+void UGameViewportClient::RemoveAllViewportWidgets()
+{
+  if (ViewportOverlay.IsValid())
+  {
+    ViewportOverlay->ClearChildren();
+  }
+  ViewportContent.Reset();
+}
+
+void UGameViewportClient::RemoveExpiredContent()
+{
+  for (int32 Index = ViewportContent.Num() - 1; Index >= 0; --Index)
+  {
+    if (!ViewportContent[Index].Content.IsValid())
+    {
+      if (ViewportOverlay.IsValid())
+      {
+        ViewportOverlay->RemoveSlot(ViewportContent[Index].WeakWidget);
+      }
+      ViewportContent.RemoveAt(Index);
+    }
+  }
 }
 
 bool UGameViewportClient::GetMousePosition(FVector2D& MousePosition) const

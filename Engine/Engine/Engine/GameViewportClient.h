@@ -1,6 +1,7 @@
 // UGameViewportClient and FViewport: the surface the game is drawn into and where the platform's
 // input for the game arrives. The renderer draws into the viewport (and subclasses FViewport to
-// read its pixels back); the user interface passes on the pointer and key events it did not
+// read its pixels back). The game's widgets live in the viewport's window, over the 3D view, in an
+// overlay ordered by Z-order; the user interface passes on the pointer and key events they did not
 // handle, which reach the first player controller.
 #pragma once
 
@@ -9,7 +10,13 @@
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
 #include "Math/Vector2D.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
+
+class IGameInputHandler;
+class SOverlay;
+class SWidget;
+class SWindow;
 
 class FViewport
 {
@@ -45,7 +52,24 @@ public:
   void SetViewport(FViewport* InViewport);
 
   void GetViewportSize(FVector2D& OutViewportSize) const;
+  /** Resizes the viewport and its window's client area. */
   void SetViewportSize(FIntPoint NewSize);
+
+  /** Makes the viewport's window (client area of the viewport's size, its content an overlay) in
+   *  the user interface application and installs the game's input handler there. Does nothing
+   *  while no application runs or when the window exists. */
+  void CreateGameWindow();
+  /** Removes the window and the input handler from the application. */
+  void DestroyGameWindow();
+  /** The viewport's window; null while there is none. */
+  TSharedPtr<SWindow> GetWindow() const { return Window; }
+
+  /** Shows Content over the game in the viewport's overlay; a higher ZOrder is on top. The content
+   *  is held weakly: once its owner releases it, it is gone from the viewport. Content added twice
+   *  stays once, at its first ZOrder. */
+  void AddViewportWidgetContent(TSharedRef<SWidget> Content, const int32 ZOrder = 0);
+  void RemoveViewportWidgetContent(TSharedRef<SWidget> Content);
+  void RemoveAllViewportWidgets();
 
   /** Where the mouse is over the viewport, in pixels; false when it is outside. */
   bool GetMousePosition(FVector2D& MousePosition) const;
@@ -58,7 +82,22 @@ public:
   bool InputAxis(const FKey& Key, float Delta);
 
 private:
+  struct FViewportContent
+  {
+    TWeakPtr<SWidget> Content;
+    /** The SWeakWidget that shows it in the overlay. */
+    TSharedRef<SWidget> WeakWidget;
+  };
+
+  /** Drops the entries (and overlay slots) whose content has gone. */
+  void RemoveExpiredContent();
+
   FViewport OwnViewport;
+  TSharedPtr<SWindow> Window;
+  TSharedPtr<SOverlay> ViewportOverlay;
+  /** Each shown content and the weak widget that holds it. */
+  TArray<FViewportContent> ViewportContent;
+  TSharedPtr<IGameInputHandler> InputHandler;
   FVector2D MousePositionPixels = FVector2D(0.0f, 0.0f);
   bool bHasMousePosition = false;
 };

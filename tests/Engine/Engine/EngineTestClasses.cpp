@@ -71,6 +71,7 @@ void ATestPawn::SetupPlayerInputComponent(UInputComponent* Input)
 {
   Input->BindAction(TEXT("Jump"), IE_Pressed, this, &ATestPawn::OnJump);
   Input->BindKey(EKeys::Escape, IE_Released, this, &ATestPawn::OnEscapeReleased);
+  Input->BindKey(EKeys::LeftMouseButton, IE_Released, this, &ATestPawn::OnLeftMouseReleased);
   Input->BindAxis(TEXT("MoveForward"), this, &ATestPawn::MoveForward);
   Input->BindAxis(TEXT("Turn"), this, &ATestPawn::Turn);
 }

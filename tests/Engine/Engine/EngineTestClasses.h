@@ -51,10 +51,12 @@ public:
   void SetupPlayerInputComponent(UInputComponent* Input) override;
   void OnJump() { ++Jumps; }
   void OnEscapeReleased() { ++Escapes; }
+  void OnLeftMouseReleased() { ++LeftMouseReleases; }
   void MoveForward(float Value) { ForwardValues.push_back(Value); }
   void Turn(float Value) { AddControllerYawInput(Value); }
   int Jumps = 0;
   int Escapes = 0;
+  int LeftMouseReleases = 0;
   std::vector<float> ForwardValues;
 };
 
