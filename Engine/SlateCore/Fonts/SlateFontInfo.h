@@ -3,9 +3,13 @@
 
 #include "Containers/String.h"
 #include "UObject/NameTypes.h"
+#include "UObject/ObjectMacros.h"
 
+USTRUCT()
 struct FSlateFontInfo
 {
+  GENERATED_USTRUCT_BODY(FSlateFontInfo)
+
   /** The font's name (a font file under the content folder, resolved by the renderer). */
   FName FontName;
   int32 Size = 24;

@@ -7,6 +7,7 @@
 #include "Math/Vector2D.h"
 #include "Styling/SlateColor.h"
 #include "UObject/NameTypes.h"
+#include "UObject/ObjectMacros.h"
 
 namespace ESlateBrushDrawType
 {
@@ -30,8 +31,11 @@ enum Type : uint8
 };
 }
 
+USTRUCT()
 struct FSlateBrush
 {
+  GENERATED_USTRUCT_BODY(FSlateBrush)
+
   /** The size the image wants to be drawn at; the desired size of an image widget showing it. */
   FVector2D ImageSize = FVector2D(32.0f, 32.0f);
   /** For Box and Border: the parts of the image that do not stretch, as fractions of it. */

@@ -9,8 +9,11 @@
 #include "Styling/SlateColor.h"
 #include "Styling/SlateWidgetStyle.h"
 
+USTRUCT()
 struct FButtonStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FButtonStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -32,8 +35,11 @@ struct FButtonStyle : public FSlateWidgetStyle
   FButtonStyle& SetPressedPadding(const FMargin& InPadding) { PressedPadding = InPadding; return *this; }
 };
 
+USTRUCT()
 struct FTextBlockStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FTextBlockStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>&) const override {}
@@ -52,8 +58,11 @@ struct FTextBlockStyle : public FSlateWidgetStyle
   FTextBlockStyle& SetShadowColorAndOpacity(const FLinearColor& InColor) { ShadowColorAndOpacity = InColor; return *this; }
 };
 
+USTRUCT()
 struct FScrollBoxStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FScrollBoxStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;

@@ -22,8 +22,11 @@ enum Type : uint8
 };
 }
 
+USTRUCT()
 struct FCheckBoxStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FCheckBoxStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -53,8 +56,11 @@ struct FCheckBoxStyle : public FSlateWidgetStyle
   FCheckBoxStyle& SetPadding(const FMargin& InPadding) { Padding = InPadding; return *this; }
 };
 
+USTRUCT()
 struct FSliderStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FSliderStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -74,8 +80,11 @@ struct FSliderStyle : public FSlateWidgetStyle
   FSliderStyle& SetBarThickness(float InThickness) { BarThickness = InThickness; return *this; }
 };
 
+USTRUCT()
 struct FSpinBoxStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FSpinBoxStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -99,8 +108,11 @@ struct FSpinBoxStyle : public FSlateWidgetStyle
   FSpinBoxStyle& SetTextPadding(const FMargin& InPadding) { TextPadding = InPadding; return *this; }
 };
 
+USTRUCT()
 struct FEditableTextBoxStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FEditableTextBoxStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -125,8 +137,11 @@ struct FEditableTextBoxStyle : public FSlateWidgetStyle
 };
 
 /** The look of a button that opens a popup list. */
+USTRUCT()
 struct FComboButtonStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FComboButtonStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -143,8 +158,11 @@ struct FComboButtonStyle : public FSlateWidgetStyle
   FComboButtonStyle& SetMenuBorderPadding(const FMargin& InPadding) { MenuBorderPadding = InPadding; return *this; }
 };
 
+USTRUCT()
 struct FComboBoxStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FComboBoxStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -155,8 +173,11 @@ struct FComboBoxStyle : public FSlateWidgetStyle
   FComboBoxStyle& SetComboButtonStyle(const FComboButtonStyle& InStyle) { ComboButtonStyle = InStyle; return *this; }
 };
 
+USTRUCT()
 struct FWindowStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FWindowStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
@@ -174,8 +195,11 @@ struct FWindowStyle : public FSlateWidgetStyle
   FWindowStyle& SetCloseButtonStyle(const FButtonStyle& InStyle) { CloseButtonStyle = InStyle; return *this; }
 };
 
+USTRUCT()
 struct FProgressBarStyle : public FSlateWidgetStyle
 {
+  GENERATED_USTRUCT_BODY(FProgressBarStyle, FSlateWidgetStyle)
+
   static const FName TypeName;
   const FName GetTypeName() const override { return TypeName; }
   void GetResources(TArray<const FSlateBrush*>& OutBrushes) const override;
