@@ -29,6 +29,13 @@ public:
   /** The module, loaded now when it was not yet; null (and a warning) when no module of that name
    *  is linked in. */
   IModuleInterface* LoadModule(FName InModuleName);
+  /** LoadModule as the module's own class; the caller names the class the module was registered
+   *  with. */
+  template <class ModuleClass>
+  static ModuleClass* LoadModulePtr(FName InModuleName)
+  {
+    return static_cast<ModuleClass*>(Get().LoadModule(InModuleName));
+  }
   bool IsModuleLoaded(FName InModuleName) const;
   /** The loaded module, or null. */
   IModuleInterface* GetModule(FName InModuleName) const;

@@ -43,6 +43,7 @@ TEST(ModuleManager, StaticallyLinkedModulesLoadOnceAndTheGameModuleNamesTheGame)
 
   IModuleInterface* Plain = Manager.LoadModule(FName(TEXT("CoreUObjectTestPlain")));
   ASSERT_NE(Plain, nullptr);
+  EXPECT_EQ(FModuleManager::LoadModulePtr<IModuleInterface>(FName(TEXT("CoreUObjectTestPlain"))), Plain);
   EXPECT_FALSE(Plain->IsGameModule());
 
   FTestLogCapture Log;
