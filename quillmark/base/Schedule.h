@@ -1,0 +1,25 @@
+// How a routine with two versions runs: the straight one (plain loops on one thread, written as
+// its rule reads) or the fast one (rows spread over OpenCV's threads, fewer passes). Both give the
+// same result; the straight one stays for the tests that hold the fast one to it. Internal to the
+// library.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+namespace quillmark {
+
+enum class Schedule { Straight, Fast };
+
+// Runs body(begin, end) over the rows [0, rows): in stripes on OpenCV's worker threads for the
+// fast schedule, in one piece for the straight one. Stripes must write disjoint rows.
+template <class Body>
+void ForRows(int rows, Schedule schedule, Body&& body) {
+  if (schedule == Schedule::Straight || rows < 2) {
+    body(0, rows);
+    return;
+  }
+  cv::parallel_for_(cv::Range(0, rows),
+                    [&](const cv::Range& range) { body(range.start, range.end); });
+}
+
+}  // namespace quillmark
