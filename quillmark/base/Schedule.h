@@ -22,4 +22,17 @@ void ForRows(int rows, Schedule schedule, Body&& body) {
                     [&](const cv::Range& range) { body(range.start, range.end); });
 }
 
+// As ForRows, in about rows / minRows stripes of consecutive rows (at least one): for bodies that
+// set up per-stripe work worth sharing among several rows.
+template <class Body>
+void ForRowBlocks(int rows, int minRows, Schedule schedule, Body&& body) {
+  if (schedule == Schedule::Straight || rows < 2 * minRows) {
+    body(0, rows);
+    return;
+  }
+  cv::parallel_for_(
+      cv::Range(0, rows), [&](const cv::Range& range) { body(range.start, range.end); },
+      static_cast<double>(rows / minRows));
+}
+
 }  // namespace quillmark
