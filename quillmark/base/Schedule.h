@@ -22,6 +22,19 @@ void ForRows(int rows, Schedule schedule, Body&& body) {
                     [&](const cv::Range& range) { body(range.start, range.end); });
 }
 
+// Runs body(i) for every i in [0, count): side by side on OpenCV's worker threads for the fast
+// schedule, one after another for the straight one. The tasks must write disjoint data.
+template <class Body>
+void ForTasks(int count, Schedule schedule, Body&& body) {
+  if (schedule == Schedule::Straight || count < 2) {
+    for (int i = 0; i < count; ++i) body(i);
+    return;
+  }
+  cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
+    for (int i = range.start; i < range.end; ++i) body(i);
+  });
+}
+
 // As ForRows, in about rows / minRows stripes of consecutive rows (at least one): for bodies that
 // set up per-stripe work worth sharing among several rows.
 template <class Body>

@@ -194,11 +194,7 @@ cv::Mat L0Fast(const cv::Mat& image, float lambda, float kappa) {
   const int cols = image.cols;
   const int channels = image.channels();
   const cv::Size size(cols, rows);
-  const auto perChannel = [channels](auto&& task) {
-    cv::parallel_for_(cv::Range(0, channels), [&](const cv::Range& range) {
-      for (int c = range.start; c < range.end; ++c) task(c);
-    });
-  };
+  const auto perChannel = [channels](auto&& task) { ForTasks(channels, Schedule::Fast, task); };
 
   cv::Mat whole;
   image.convertTo(whole, CV_64F, 1.0 / 255, 0);
