@@ -3,6 +3,7 @@
 // their refusals of arguments with no defined result; the fast guided filter and tone curve held to
 // their straight versions.
 #include "Schedules.h"
+#include "filter/boundarydehaze.h"
 #include "filter/darkchannel.h"
 #include "quillmark.h"
 
@@ -363,6 +364,28 @@ TEST_F(DarkChannelSchedule, ToneCurveFastMatchesStraight) {
       EXPECT_TRUE(Identical(BrightnessCurve(image, brighten),
                             BrightnessCurve(image, brighten, Schedule::Straight)));
     }
+}
+
+TEST_F(DarkChannelSchedule, BoundaryMapFastMatchesStraight) {
+  struct Case {
+    cv::Vec3f Airlight;
+    float C0, C1;
+  };
+  // Boundary colours at the airlight (ratios of a zero denominator), crossed ones, fractions.
+  const Case cases[] = {{{225, 232, 240}, 20.0f, 250.0f},
+                        {{255, 100, 30}, 30.0f, 255.0f},
+                        {{17.5f, 0, 255}, 300.0f, -10.0f},
+                        {{120, 120, 120}, 120.0f, 120.0f}};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << size << " airlight " << c.Airlight << " c0 " << c.C0 << " c1 " << c.C1);
+      EXPECT_TRUE(Identical(BoundaryMap(picture, c.Airlight, c.C0, c.C1),
+                            BoundaryMap(picture, c.Airlight, c.C0, c.C1, Schedule::Straight)));
+    }
+  }
 }
 
 }  // namespace
