@@ -19,9 +19,21 @@ struct Single {
   static V Load(const float* p) { return *p; }
   static void Store(float* p, V v) { *p = v; }
   static V All(float v) { return v; }
+  // Three interleaved channels.
+  static void Load3(const float* p, V& a, V& b, V& c) {
+    a = p[0];
+    b = p[1];
+    c = p[2];
+  }
+  static void Store3(float* p, V a, V b, V c) {
+    p[0] = a;
+    p[1] = b;
+    p[2] = c;
+  }
 };
 
 inline float Abs(float v) { return std::fabs(v); }
+inline float Sqrt(float v) { return std::sqrt(v); }
 inline float Max(float a, float b) { return std::max(a, b); }
 inline float Min(float a, float b) { return std::min(a, b); }
 inline float Select(bool mask, float a, float b) { return mask ? a : b; }
@@ -34,9 +46,14 @@ struct Vector {
   static V Load(const float* p) { return cv::vx_load(p); }
   static void Store(float* p, const V& v) { cv::v_store(p, v); }
   static V All(float v) { return cv::vx_setall_f32(v); }
+  static void Load3(const float* p, V& a, V& b, V& c) { cv::v_load_deinterleave(p, a, b, c); }
+  static void Store3(float* p, const V& a, const V& b, const V& c) {
+    cv::v_store_interleave(p, a, b, c);
+  }
 };
 
 inline cv::v_float32 Abs(const cv::v_float32& v) { return cv::v_abs(v); }
+inline cv::v_float32 Sqrt(const cv::v_float32& v) { return cv::v_sqrt(v); }
 inline cv::v_float32 Max(const cv::v_float32& a, const cv::v_float32& b) { return cv::v_max(a, b); }
 inline cv::v_float32 Min(const cv::v_float32& a, const cv::v_float32& b) { return cv::v_min(a, b); }
 inline cv::v_float32 Select(const cv::v_float32& mask, const cv::v_float32& a,
