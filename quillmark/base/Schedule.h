@@ -6,6 +6,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <exception>
+#include <vector>
+
 namespace quillmark {
 
 enum class Schedule { Straight, Fast };
@@ -23,16 +26,26 @@ void ForRows(int rows, Schedule schedule, Body&& body) {
 }
 
 // Runs body(i) for every i in [0, count): side by side on OpenCV's worker threads for the fast
-// schedule, one after another for the straight one. The tasks must write disjoint data.
+// schedule, one after another for the straight one. The tasks must write disjoint data. When
+// tasks fail, the error of the first of them in order leaves, as it would one after another.
 template <class Body>
 void ForTasks(int count, Schedule schedule, Body&& body) {
   if (schedule == Schedule::Straight || count < 2) {
     for (int i = 0; i < count; ++i) body(i);
     return;
   }
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
   cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
-    for (int i = range.start; i < range.end; ++i) body(i);
+    for (int i = range.start; i < range.end; ++i) {
+      try {
+        body(i);
+      } catch (...) {
+        errors[static_cast<size_t>(i)] = std::current_exception();
+      }
+    }
   });
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 // As ForRows, in about rows / minRows stripes of consecutive rows (at least one): for bodies that
