@@ -116,7 +116,7 @@ void KeepLightness(int r, int g, int b, int R, int G, int B, unsigned char* out)
 }  // namespace
 
 cv::Mat ColorBalance(int cyanRed, int magentaGreen, int yellowBlue, int toneRange,
-                     bool preserveLuminosity, const cv::Mat& image) {
+                     bool preserveLuminosity, const cv::Mat& image, Schedule schedule) {
   // The amount table holds exactly three ranges; another value must not index past it.
   QM_ASSERT(toneRange >= ToneShadows && toneRange <= ToneHighlights, "ColorBalance");
   QM_ASSERT(image.type() == CV_8UC3, "ColorBalance");
@@ -125,20 +125,22 @@ cv::Mat ColorBalance(int cyanRed, int magentaGreen, int yellowBlue, int toneRang
   const Table blue = MakeTable(yellowBlue, toneRange);
 
   cv::Mat result = cv::Mat::zeros(image.size(), image.type());
-  for (int y = 0; y < image.rows; ++y) {
-    const unsigned char* in = image.ptr<unsigned char>(y);
-    unsigned char* out = result.ptr<unsigned char>(y);
-    for (int x = 0; x < image.cols; ++x, in += 3, out += 3) {
-      const int B = in[0], G = in[1], R = in[2];
-      if (!preserveLuminosity) {
-        out[0] = blue[B];
-        out[1] = green[G];
-        out[2] = red[R];
-      } else {
-        KeepLightness(red[R], green[G], blue[B], R, G, B, out);
+  ForRows(image.rows, schedule, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* in = image.ptr<unsigned char>(y);
+      unsigned char* out = result.ptr<unsigned char>(y);
+      for (int x = 0; x < image.cols; ++x, in += 3, out += 3) {
+        const int B = in[0], G = in[1], R = in[2];
+        if (!preserveLuminosity) {
+          out[0] = blue[B];
+          out[1] = green[G];
+          out[2] = red[R];
+        } else {
+          KeepLightness(red[R], green[G], blue[B], R, G, B, out);
+        }
       }
     }
-  }
+  });
   return result;
 }
 

@@ -2,6 +2,8 @@
 // smoothing and the coherence-filter grading. Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 namespace quillmark {
@@ -12,7 +14,9 @@ enum ToneRange { ToneShadows = 0, ToneMidtones = 1, ToneHighlights = 2 };
 // within `toneRange` (0, 1 or 2; anything else raises -215), through one 256-entry table per
 // channel. With `preserveLuminosity` each pixel keeps its lightness and takes only hue and
 // saturation from the mapped colour. `image` is 8-bit B, G, R and only read; returns a new image.
+// Pixels are independent: the fast schedule runs stripes of rows on several threads.
 cv::Mat ColorBalance(int cyanRed, int magentaGreen, int yellowBlue, int toneRange,
-                     bool preserveLuminosity, const cv::Mat& image);
+                     bool preserveLuminosity, const cv::Mat& image,
+                     Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

@@ -44,11 +44,13 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
     return dark;
   }
   cv::Mat least = cv::Mat::zeros(image.rows, image.cols, CV_8UC1);
-  for (int y = 0; y < image.rows; ++y) {
-    const unsigned char* in = image.ptr<unsigned char>(y);
-    unsigned char* out = least.ptr<unsigned char>(y);
-    for (int x = 0; x < image.cols; ++x, in += 3) out[x] = std::min({in[0], in[1], in[2]});
-  }
+  ForRows(image.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* in = image.ptr<unsigned char>(y);
+      unsigned char* out = least.ptr<unsigned char>(y);
+      for (int x = 0; x < image.cols; ++x, in += 3) out[x] = std::min({in[0], in[1], in[2]});
+    }
+  });
   return WindowMinimum(least, radius);
 }
 
@@ -66,20 +68,20 @@ cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius) {
 
   cv::Mat order;
   cv::sortIdx(dark.reshape(0, count), order, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
-  cv::Mat colours;
-  picture.reshape(0, count).convertTo(colours, CV_32F, 1, 0);
+  // Only the chosen pixels are converted to float, each as the whole picture's conversion would.
+  const cv::Mat colours = picture.reshape(0, count);
   cv::Mat sum = cv::Mat::zeros(1, 1, CV_32FC3);
   for (int i = 0; i < taken; ++i)
-    sum.at<cv::Vec3f>(0, 0) += colours.at<cv::Vec3f>(order.at<int>(count - taken + i, 0), 0);
+    sum.at<cv::Vec3f>(0, 0) +=
+        cv::Vec3f(colours.at<cv::Vec3b>(order.at<int>(count - taken + i, 0), 0));
   const cv::Mat mean = sum / static_cast<double>(taken);
   return mean.at<cv::Vec3f>(0, 0);
 }
 
-cv::Mat RecoverRadiance(const cv::Mat& image, const cv::Mat& transmission,
+namespace {
+
+cv::Mat RecoverStraight(const cv::Mat& image, const cv::Mat& transmission,
                         const cv::Vec3f& airlight, float exponent, double floor) {
-  QM_ASSERT(image.type() == CV_8UC3, "RecoverRadiance");
-  QM_ASSERT(transmission.type() == CV_32FC1 && transmission.size() == image.size(),
-            "RecoverRadiance");
   cv::Mat pixels;
   image.convertTo(pixels, CV_32F, 1, 0);
   std::vector<cv::Mat> planes;
@@ -105,6 +107,54 @@ cv::Mat RecoverRadiance(const cv::Mat& image, const cv::Mat& transmission,
   cv::Mat result;
   merged.convertTo(result, CV_8U, 1.0, 0);
   return result;
+}
+
+// The same single-precision steps per pixel in one pass over stripes of rows; only the power runs
+// over the whole map as in the straight version.
+cv::Mat RecoverFast(const cv::Mat& image, const cv::Mat& transmission, const cv::Vec3f& airlight,
+                    float exponent, double floor) {
+  const float least = static_cast<float>(floor);
+  cv::Mat t(transmission.size(), CV_32FC1);
+  ForRows(t.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const float* in = transmission.ptr<float>(y);
+      float* out = t.ptr<float>(y);
+      for (int x = 0; x < t.cols; ++x) out[x] = std::max(std::fabs(in[x]), least);
+    }
+  });
+  cv::pow(t, static_cast<double>(exponent), t);
+  cv::Mat result(image.size(), CV_8UC3);
+  ForRows(t.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* in = image.ptr<unsigned char>(y);
+      const float* power = t.ptr<float>(y);
+      unsigned char* out = result.ptr<unsigned char>(y);
+      for (int x = 0; x < t.cols; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          // As there: the quotient of an underflowed power is 0, and the value is kept within
+          // 0..255 before its rounding.
+          const float difference = static_cast<float>(in[3 * x + c]) - airlight[c];
+          const float quotient = power[x] == 0.0f ? 0.0f : difference / power[x];
+          const float value = std::min(std::max(quotient + airlight[c], 0.0f), 255.0f);
+          out[3 * x + c] = cv::saturate_cast<unsigned char>(value);
+        }
+      }
+    }
+  });
+  return result;
+}
+
+}  // namespace
+
+cv::Mat RecoverRadiance(const cv::Mat& image, const cv::Mat& transmission,
+                        const cv::Vec3f& airlight, float exponent, double floor,
+                        Schedule schedule) {
+  QM_ASSERT(image.type() == CV_8UC3, "RecoverRadiance");
+  QM_ASSERT(transmission.type() == CV_32FC1 && transmission.size() == image.size(),
+            "RecoverRadiance");
+  return schedule == Schedule::Straight
+             ? RecoverStraight(image, transmission, airlight, exponent, floor)
+             : RecoverFast(image, transmission, airlight, exponent, floor);
 }
 
 }  // namespace quillmark

@@ -3,6 +3,8 @@
 // the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 namespace quillmark {
@@ -21,8 +23,10 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius);
 cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius);
 
 // The scene colour J = (I - A) / max(|t|, floor)^exponent + A of an 8-bit B, G, R image for the
-// one-channel float transmission t, rounded and saturated to 8 bits.
+// one-channel float transmission t, rounded and saturated to 8 bits. Both schedules give the same
+// bytes; the fast one makes one pass per pixel over stripes of rows.
 cv::Mat RecoverRadiance(const cv::Mat& image, const cv::Mat& transmission,
-                        const cv::Vec3f& airlight, float exponent, double floor);
+                        const cv::Vec3f& airlight, float exponent, double floor,
+                        Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

@@ -3,14 +3,19 @@
 // edges. Solved by alternating a shrinkage and a Fourier-domain solve. Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 namespace quillmark {
 
 // The regularised transmission for an 8-bit B, G, R picture and the one-channel float start map
 // `boundary` of its size (lambda weighs closeness to it). Returns the last iterate, one float
-// channel, neither clipped nor made positive.
-cv::Mat RegularizeTransmission(const cv::Mat& image, const cv::Mat& boundary, float lambda);
+// channel, neither clipped nor made positive. The fast schedule sums the gathered responses before
+// their one transform and works the kernels' transfer functions out in closed form: its iterate
+// follows the straight one to within single-precision rounding (see the test for the bound).
+cv::Mat RegularizeTransmission(const cv::Mat& image, const cv::Mat& boundary, float lambda,
+                               Schedule schedule = Schedule::Fast);
 
 // The weight of one normalised 3 x 3 kernel: exp(-S), S the sum over B, G, R (on the 0..1 scale)
 // of the squared kernel response. 1 where the picture is flat in that direction.

@@ -127,7 +127,7 @@ cv::Mat TileToHeight(const cv::Mat& tile, int height) {
   return tiled;
 }
 
-cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture) {
+cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture, Schedule schedule) {
   const cv::Mat crop =
       texture(cv::Range(101, texture.rows - 100), cv::Range(101, texture.cols - 100));
   const double f = 0.8 * std::min(texture.rows, texture.cols) / 1024;
@@ -142,56 +142,67 @@ cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture) {
   cv::log(1.0 + P, logP);
   cv::log(1.0 + H, logH);
   cv::Mat B(tone.size(), CV_32F);
-  for (int y = 0; y < B.rows; ++y) {
-    const float* num = logP.ptr<float>(y);
-    const float* den = logH.ptr<float>(y);
-    float* out = B.ptr<float>(y);
-    // A black texture pixel (ln 1 = 0) gives 0, not inf or NaN, which the transform would
-    // spread over the whole picture.
-    for (int x = 0; x < B.cols; ++x) out[x] = den[x] != 0.0f ? num[x] / den[x] : 0.0f;
-  }
+  ForRows(B.rows, schedule, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const float* num = logP.ptr<float>(y);
+      const float* den = logH.ptr<float>(y);
+      float* out = B.ptr<float>(y);
+      // A black texture pixel (ln 1 = 0) gives 0, not inf or NaN, which the transform would
+      // spread over the whole picture.
+      for (int x = 0; x < B.cols; ++x) out[x] = den[x] != 0.0f ? num[x] / den[x] : 0.0f;
+    }
+  });
 
-  const cv::Mat planes[] = {B, cv::Mat::zeros(B.size(), CV_32F)};
-  cv::Mat spectrum;
-  cv::merge(planes, 2, spectrum);
-  cv::dft(spectrum, spectrum, 0);
-
-  const float laplacian[9] = {0, -1, 0, -1, 4, -1, 0, -1, 0};
-  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(laplacian));
-  cv::Mat K = ImageDFT(kernel, cv::Size(tone.cols, tone.rows));
-  cv::pow(K, 2.0, K);
+  // The two spectra are independent: the fast schedule makes them side by side.
+  cv::Mat spectrum, K;
+  ForTasks(2, schedule, [&](int task) {
+    if (task == 0) {
+      const cv::Mat planes[] = {B, cv::Mat::zeros(B.size(), CV_32F)};
+      cv::merge(planes, 2, spectrum);
+      cv::dft(spectrum, spectrum, 0);
+    } else {
+      const float laplacian[9] = {0, -1, 0, -1, 4, -1, 0, -1, 0};
+      const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(laplacian));
+      K = ImageDFT(kernel, cv::Size(tone.cols, tone.rows));
+      cv::pow(K, 2.0, K);
+    }
+  });
 
   cv::Mat Q(spectrum.size(), CV_32FC2);
-  for (int y = 0; y < Q.rows; ++y) {
-    const cv::Vec2f* b = spectrum.ptr<cv::Vec2f>(y);
-    const cv::Vec2f* k = K.ptr<cv::Vec2f>(y);
-    cv::Vec2f* q = Q.ptr<cv::Vec2f>(y);
-    for (int x = 0; x < Q.cols; ++x) {
-      q[x][0] = static_cast<float>(b[x][0] / (1.0 + kLambda * k[x][0]));
-      q[x][1] = static_cast<float>(b[x][1] / (1.0 + kLambda * k[x][1]));
+  ForRows(Q.rows, schedule, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const cv::Vec2f* b = spectrum.ptr<cv::Vec2f>(y);
+      const cv::Vec2f* k = K.ptr<cv::Vec2f>(y);
+      cv::Vec2f* q = Q.ptr<cv::Vec2f>(y);
+      for (int x = 0; x < Q.cols; ++x) {
+        q[x][0] = static_cast<float>(b[x][0] / (1.0 + kLambda * k[x][0]));
+        q[x][1] = static_cast<float>(b[x][1] / (1.0 + kLambda * k[x][1]));
+      }
     }
-  }
+  });
   cv::Mat beta;
   cv::idft(Q, beta, cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
 
   cv::Mat rendered = cv::Mat::zeros(tone.size(), CV_32F);
-  for (int y = 0; y < rendered.rows; ++y) {
-    const float* h = H.ptr<float>(y);
-    const float* e = beta.ptr<float>(y);
-    float* out = rendered.ptr<float>(y);
-    for (int x = 0; x < rendered.cols; ++x) {
-      // A black texture pixel stays black where the smoothed exponent dips below 0, instead of
-      // becoming infinite (0 to a negative power) on its way to the 8-bit product.
-      const bool bInfinite = h[x] == 0.0f && e[x] < 0.0f;
-      out[x] = bInfinite ? 0.0f : static_cast<float>(std::pow(double(h[x]), double(e[x])));
+  ForRows(rendered.rows, schedule, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const float* h = H.ptr<float>(y);
+      const float* e = beta.ptr<float>(y);
+      float* out = rendered.ptr<float>(y);
+      for (int x = 0; x < rendered.cols; ++x) {
+        // A black texture pixel stays black where the smoothed exponent dips below 0, instead of
+        // becoming infinite (0 to a negative power) on its way to the 8-bit product.
+        const bool bInfinite = h[x] == 0.0f && e[x] < 0.0f;
+        out[x] = bInfinite ? 0.0f : static_cast<float>(std::pow(double(h[x]), double(e[x])));
+      }
     }
-  }
+  });
   return rendered;
 }
 
-cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b) {
-  // b is read at a's size.
-  QM_ASSERT(a.size() == b.size() && a.channels() == 1 && b.channels() == 1, "MultiplyImages");
+namespace {
+
+cv::Mat MultiplyStraight(const cv::Mat& a, const cv::Mat& b) {
   const cv::Mat fa = ToUnitFloat(a);
   const cv::Mat fb = ToUnitFloat(b);
   cv::Mat product = cv::Mat::zeros(a.size(), CV_32F);
@@ -204,6 +215,36 @@ cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b) {
   cv::Mat bytes;
   product.convertTo(bytes, CV_8U, 255);
   return bytes;
+}
+
+// A layer's value on the 0..1 scale at column x of row `row`, as ToUnitFloat makes it.
+inline float UnitValue(const cv::Mat& layer, int row, int x) {
+  constexpr float kUnit = static_cast<float>(1.0 / 255);
+  return layer.depth() == CV_8U ? static_cast<float>(layer.ptr<uchar>(row)[x]) * kUnit
+                                : layer.ptr<float>(row)[x];
+}
+
+// The same conversions and product per pixel in one pass over stripes of rows.
+cv::Mat MultiplyFast(const cv::Mat& a, const cv::Mat& b) {
+  cv::Mat bytes(a.size(), CV_8U);
+  ForRows(a.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      uchar* out = bytes.ptr<uchar>(y);
+      for (int x = 0; x < a.cols; ++x)
+        out[x] = cv::saturate_cast<uchar>((UnitValue(a, y, x) * UnitValue(b, y, x)) * 255.0f);
+    }
+  });
+  return bytes;
+}
+
+}  // namespace
+
+cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b, Schedule schedule) {
+  // b is read at a's size.
+  QM_ASSERT(a.size() == b.size() && a.channels() == 1 && b.channels() == 1, "MultiplyImages");
+  const auto unitDepth = [](const cv::Mat& m) { return m.depth() == CV_8U || m.depth() == CV_32F; };
+  return schedule == Schedule::Fast && unitDepth(a) && unitDepth(b) ? MultiplyFast(a, b)
+                                                                    : MultiplyStraight(a, b);
 }
 
 }  // namespace quillmark

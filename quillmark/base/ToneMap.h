@@ -3,6 +3,8 @@
 // library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -32,8 +34,10 @@ std::array<double, 256> TargetToneCdf(const ToneParams& params);
 cv::Mat GetToneMap(cv::Mat& grey, const ToneParams& params);
 
 // The paper texture (8-bit grey, shorter side at least 205 pixels) rendered over the tone map
-// (32-bit float in 0..1): a new 32-bit float image of the tone map's size.
-cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture);
+// (32-bit float in 0..1): a new 32-bit float image of the tone map's size. The fast schedule makes
+// the two spectra side by side and the pixel loops in stripes of rows, with the same result.
+cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture,
+                      Schedule schedule = Schedule::Fast);
 
 // A 32-bit float tile (not empty) extended to exactly `width` columns (`height` rows) by
 // repeated doubling, the copies joined by a cross-faded seam of a quarter of the tile.
@@ -41,7 +45,7 @@ cv::Mat TileToWidth(const cv::Mat& tile, int width);
 cv::Mat TileToHeight(const cv::Mat& tile, int height);
 
 // The pixel product of two one-channel images of one size, each 8-bit (read as 0..1) or 32-bit
-// float, as a new 8-bit image.
-cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b);
+// float, as a new 8-bit image. Both schedules give the same bytes; the fast one makes one pass.
+cv::Mat MultiplyImages(const cv::Mat& a, const cv::Mat& b, Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

@@ -2,6 +2,8 @@
 // from the dark channel of the picture divided by the airlight, refined by an edge-aware filter
 // guided by the grey picture, the haze model inverted and the midtones lifted by a tone curve.
 // HazeRemoval refines with the domain transform, DarkChannelDeHaze with the guided filter.
+#include "filter/darkchannel.h"
+
 #include "base/DarkChannel.h"
 #include "base/Frame.h"
 #include "quillmark.h"
@@ -29,7 +31,8 @@ void CheckDehazeArguments(const char* func, int radius, float exponent, float br
   QM_ASSERT(std::isfinite(brighten), func);
 }
 
-cv::Mat DarkChannelTransmission(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius) {
+// The picture divided by the airlight channel by channel, as floats.
+cv::Mat NormaliseByAirlight(const cv::Mat& hazy, const cv::Vec3f& airlight) {
   cv::Mat pixels;
   hazy.convertTo(pixels, CV_32F, 1, 0);
   std::vector<cv::Mat> planes;
@@ -44,9 +47,39 @@ cv::Mat DarkChannelTransmission(const cv::Mat& hazy, const cv::Vec3f& airlight, 
   }
   cv::Mat normalised;
   cv::merge(planes, normalised);
-  const cv::Mat dark = GetDarkChannel(normalised, radius);
+  return normalised;
+}
+
+// 1 - omega d of a dark channel d on the 0..1 scale.
+cv::Mat TransmissionOfDark(const cv::Mat& dark) {
   const float omega = 0.95f;
   return 1.0 - static_cast<double>(omega) * dark;
+}
+
+cv::Mat TransmissionStraight(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius) {
+  return TransmissionOfDark(GetDarkChannel(NormaliseByAirlight(hazy, airlight), radius));
+}
+
+// The same steps with every per-value step looked up: the normalised byte of each channel value
+// and the transmission of each dark-channel byte come from the straight steps run on every byte
+// value. Only the channel minimum and the window minimum run over the picture.
+cv::Mat TransmissionFast(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius) {
+  cv::Mat ramp(1, 256, CV_8UC1);
+  for (int v = 0; v < 256; ++v) ramp.at<unsigned char>(0, v) = static_cast<unsigned char>(v);
+  cv::Mat ramp3;
+  cv::cvtColor(ramp, ramp3, cv::COLOR_GRAY2BGR);
+  // As the float dark channel takes its normalised picture: scaled by 255 and saturated.
+  cv::Mat byteTable;
+  NormaliseByAirlight(ramp3, airlight).convertTo(byteTable, CV_8U, 255.0, 0);
+  cv::Mat darkRamp;
+  ramp.convertTo(darkRamp, CV_32F, 0.00392156862745098, 0);
+  const cv::Mat transmissionTable = TransmissionOfDark(darkRamp);
+
+  cv::Mat bytes;
+  cv::LUT(hazy, byteTable, bytes);
+  cv::Mat transmission;
+  cv::LUT(GetDarkChannel(bytes, radius), transmissionTable, transmission);
+  return transmission;
 }
 
 cv::Mat RefineByDomainTransform(const cv::Mat& transmission, const cv::Mat& guide,
@@ -64,12 +97,18 @@ cv::Mat BoxMean(const cv::Mat& image, int radius) {
   return mean;
 }
 
-// The guided filter of the transmission by the grey guide (slope a = cov / (var + eps) and offset
-// b per window, both averaged, q = mean a * guide + mean b). Worked in double, and a window whose
-// guide is flat gets slope 0: in single precision the variance of a flat bright area (a clipped
-// sky) cancels to about -eps, and its inverse spreads NaN over the whole map.
-cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, int radius,
-                             double eps) {
+// The slope a = cov / (var + eps) of a window from its means (q = mean a * guide + mean b, b the
+// offset). Worked in double, and a window whose guide is flat gets slope 0: in single precision
+// the variance of a flat bright area (a clipped sky) cancels to about -eps, and its inverse
+// spreads NaN over the whole map.
+inline double GuidedSlope(double mI, double mP, double mII, double mIP, double eps) {
+  const double variance = mII - mI * mI;
+  const double covariance = mIP - mI * mP;
+  return variance > 0 ? covariance / (variance + eps) : 0.0;
+}
+
+// The guided filter as the method reads, one matrix operation after another.
+cv::Mat GuidedStraight(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
   cv::Mat intensity, input;
   guide.convertTo(intensity, CV_64F);
   transmission.convertTo(input, CV_64F);
@@ -83,9 +122,7 @@ cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, 
     for (int x = 0; x < intensity.cols; ++x) {
       const double mI = meanI.at<double>(y, x);
       const double mP = meanP.at<double>(y, x);
-      const double variance = meanII.at<double>(y, x) - mI * mI;
-      const double covariance = meanIP.at<double>(y, x) - mI * mP;
-      const double a = variance > 0 ? covariance / (variance + eps) : 0.0;
+      const double a = GuidedSlope(mI, mP, meanII.at<double>(y, x), meanIP.at<double>(y, x), eps);
       slope.at<double>(y, x) = a;
       offset.at<double>(y, x) = mP - a * mI;
     }
@@ -96,12 +133,57 @@ cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, 
   return result;
 }
 
-cv::Mat BrightnessCurve(const cv::Mat& image, float brighten) {
+// The same steps with the box means side by side and the per-pixel passes in stripes of rows.
+cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
+  cv::Mat intensity, input;
+  guide.convertTo(intensity, CV_64F);
+  transmission.convertTo(input, CV_64F);
+  const cv::Mat squares = intensity.mul(intensity);
+  const cv::Mat products = intensity.mul(input);
+  const cv::Mat* sources[4] = {&intensity, &input, &squares, &products};
+  cv::Mat means[4];  // I, p, I I, I p
+  ForTasks(4, Schedule::Fast, [&](int i) { means[i] = BoxMean(*sources[i], radius); });
+  cv::Mat slope(intensity.size(), CV_64F);
+  cv::Mat offset(intensity.size(), CV_64F);
+  ForRows(intensity.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const double* mI = means[0].ptr<double>(y);
+      const double* mP = means[1].ptr<double>(y);
+      const double* mII = means[2].ptr<double>(y);
+      const double* mIP = means[3].ptr<double>(y);
+      double* a = slope.ptr<double>(y);
+      double* b = offset.ptr<double>(y);
+      for (int x = 0; x < intensity.cols; ++x) {
+        a[x] = GuidedSlope(mI[x], mP[x], mII[x], mIP[x], eps);
+        b[x] = mP[x] - a[x] * mI[x];
+      }
+    }
+  });
+  const cv::Mat* coefficients[2] = {&slope, &offset};
+  cv::Mat coefficientMeans[2];
+  ForTasks(2, Schedule::Fast,
+           [&](int i) { coefficientMeans[i] = BoxMean(*coefficients[i], radius); });
+  const cv::Mat& meanSlope = coefficientMeans[0];
+  const cv::Mat& meanOffset = coefficientMeans[1];
+  cv::Mat result(intensity.size(), CV_32F);
+  ForRows(intensity.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const double* a = meanSlope.ptr<double>(y);
+      const double* b = meanOffset.ptr<double>(y);
+      const double* i = intensity.ptr<double>(y);
+      float* out = result.ptr<float>(y);
+      for (int x = 0; x < intensity.cols; ++x) out[x] = static_cast<float>(a[x] * i[x] + b[x]);
+    }
+  });
+  return result;
+}
+
+cv::Mat BrightnessStraight(const cv::Mat& image, float brighten) {
   if (image.depth() == CV_8U) {
     cv::Mat scaled;
     image.convertTo(scaled, CV_32F, 0.00392156862745098);
     cv::Mat result;
-    BrightnessCurve(scaled, brighten).convertTo(result, CV_8U, 255.0);
+    BrightnessStraight(scaled, brighten).convertTo(result, CV_8U, 255.0);
     return result;
   }
   // x + (v / 100) x (1 - x): lifts (v > 0) or lowers (v < 0) the midtones, keeps 0 and 1.
@@ -110,6 +192,34 @@ cv::Mat BrightnessCurve(const cv::Mat& image, float brighten) {
   cv::multiply(image, lift, product, 1.0);
   return image + lift - product;
 }
+
+}  // namespace
+
+cv::Mat DarkChannelTransmission(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius,
+                                Schedule schedule) {
+  return schedule == Schedule::Straight ? TransmissionStraight(hazy, airlight, radius)
+                                        : TransmissionFast(hazy, airlight, radius);
+}
+
+cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, int radius,
+                             double eps, Schedule schedule) {
+  return schedule == Schedule::Straight ? GuidedStraight(transmission, guide, radius, eps)
+                                        : GuidedFast(transmission, guide, radius, eps);
+}
+
+cv::Mat BrightnessCurve(const cv::Mat& image, float brighten, Schedule schedule) {
+  if (schedule == Schedule::Straight || image.depth() != CV_8U)
+    return BrightnessStraight(image, brighten);
+  // An 8-bit value's curve depends on the value alone: the straight curve of every byte value,
+  // looked up.
+  cv::Mat ramp(1, 256, CV_8U);
+  for (int v = 0; v < 256; ++v) ramp.at<unsigned char>(0, v) = static_cast<unsigned char>(v);
+  cv::Mat result;
+  cv::LUT(image, BrightnessStraight(ramp, brighten), result);
+  return result;
+}
+
+namespace {
 
 // The pipeline both exports share; `refine` takes the transmission and the grey guide.
 template <class Refine>

@@ -2,6 +2,8 @@
 // across it and smoothed along it. Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 namespace quillmark {
@@ -19,14 +21,18 @@ int KernelHalfWidth(float sigma);
 // channels (tx, ty, m): the unit tangent along the edges and the gradient magnitude scaled so
 // that the largest interior one is 1, the tangents smoothed `iterations` times over a window of
 // half-width `radius`.
-cv::Mat EdgeTangentFlow(const cv::Mat& image, int radius, int iterations);
+cv::Mat EdgeTangentFlow(const cv::Mat& image, int radius, int iterations,
+                        Schedule schedule = Schedule::Fast);
 
 // The edge detector across the flow and its smoothing along it: an 8-bit grey image of the B, G,
 // R `image`'s size holding 0 (line) and 255 (paper).
-cv::Mat FlowDoG(float sigmaC, float sigmaM, const cv::Mat& image, const cv::Mat& flow);
+cv::Mat FlowDoG(float sigmaC, float sigmaM, const cv::Mat& image, const cv::Mat& flow,
+                Schedule schedule = Schedule::Fast);
 
 // FlowDoG of the image's EdgeTangentFlow, after refusing sigmas and pictures it cannot work on.
+// Every step's pixels are independent of each other: the fast schedule runs them in stripes of
+// rows on several threads, the straight one in one piece, with the same result.
 cv::Mat CoherentLineDrawing(const cv::Mat& image, int radius, int iterations, float sigmaC,
-                            float sigmaM);
+                            float sigmaM, Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

@@ -39,10 +39,10 @@ cv::Mat GreyOf(const ImageBuffer& buffer) {
 // The pencil drawing of an 8-bit grey plane: strokes times the rendered tone. Smooths `grey`.
 cv::Mat DrawPencil(cv::Mat& grey, const cv::Mat& greyTexture, int halfLength, int directions,
                    double gamma) {
-  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma);
+  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast);
   const cv::Mat tone = GetToneMap(grey, kPencilTone);
-  const cv::Mat paper = RenderTexture(tone, greyTexture);
-  return MultiplyImages(strokes, paper);
+  const cv::Mat paper = RenderTexture(tone, greyTexture, Schedule::Fast);
+  return MultiplyImages(strokes, paper, Schedule::Fast);
 }
 
 }  // namespace
@@ -65,64 +65,79 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle) {
   return rotated;
 }
 
-cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma) {
+cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
+                     Schedule schedule) {
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0, 0, cv::BORDER_DEFAULT);
   const int rows = grey.rows;
   const int cols = grey.cols;
 
   cv::Mat gradient = cv::Mat::zeros(rows, cols, CV_8U);
-  for (int r = 1; r < rows - 1; ++r) {
-    const uchar* up = grey.ptr<uchar>(r - 1);
-    const uchar* g = grey.ptr<uchar>(r);
-    uchar* out = gradient.ptr<uchar>(r);
-    for (int c = 1; c < cols - 1; ++c) {
-      const int dx = std::abs(g[c] - g[c - 1]);
-      const int dy = std::abs(g[c] - up[c]);
-      out[c] = cv::saturate_cast<uchar>(dx + dy);
+  ForRows(std::max(rows - 2, 0), schedule, [&](int begin, int end) {
+    for (int r = begin + 1; r < end + 1; ++r) {
+      const uchar* up = grey.ptr<uchar>(r - 1);
+      const uchar* g = grey.ptr<uchar>(r);
+      uchar* out = gradient.ptr<uchar>(r);
+      for (int c = 1; c < cols - 1; ++c) {
+        const int dx = std::abs(g[c] - g[c - 1]);
+        const int dy = std::abs(g[c] - up[c]);
+        out[c] = cv::saturate_cast<uchar>(dx + dy);
+      }
     }
-  }
+  });
 
   const int k = StrokeHalfLength(halfLength, rows, cols);
   cv::Mat kernel = cv::Mat::zeros(2 * k + 1, 2 * k + 1, CV_32F);
   kernel.row(k).setTo(1.0f);
 
-  // One response per direction, so that any number of directions works alike.
+  // One response per direction, so that any number of directions works alike. The directions'
+  // filterings are independent: the fast schedule makes them side by side.
   const int n = std::max(directions, 0);
   std::vector<cv::Mat> responses(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
+  ForTasks(n, schedule, [&](int i) {
     const double angle = 180.0 * i / n;
     cv::filter2D(gradient, responses[size_t(i)], CV_32F, RotateKernel(kernel, angle),
                  cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-  }
+  });
 
-  for (int r = 0; r < rows; ++r) {
-    const uchar* g = gradient.ptr<uchar>(r);
-    for (int c = 0; c < cols; ++c) {
-      float best = -1.0f;
-      int direction = 0;
-      for (int i = 0; i < n; ++i) {
-        const float response = responses[size_t(i)].at<float>(r, c);
-        if (response > best) {
-          best = response;
-          direction = i;
+  ForRows(rows, schedule, [&](int begin, int end) {
+    std::vector<float*> row(static_cast<size_t>(n));
+    for (int r = begin; r < end; ++r) {
+      const uchar* g = gradient.ptr<uchar>(r);
+      for (int i = 0; i < n; ++i) row[size_t(i)] = responses[size_t(i)].ptr<float>(r);
+      for (int c = 0; c < cols; ++c) {
+        float best = -1.0f;
+        int direction = 0;
+        for (int i = 0; i < n; ++i) {
+          const float response = row[size_t(i)][c];
+          if (response > best) {
+            best = response;
+            direction = i;
+          }
         }
+        for (int i = 0; i < n; ++i) row[size_t(i)][c] = i == direction ? float(g[c]) : 0.0f;
       }
-      for (int i = 0; i < n; ++i)
-        responses[size_t(i)].at<float>(r, c) = i == direction ? float(g[c]) : 0.0f;
     }
-  }
+  });
 
   kernel.row(k - 1).setTo(1.0f);
   kernel.row(k + 1).setTo(1.0f);
-  cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
-  for (int i = 0; i < n; ++i) {
+  std::vector<cv::Mat> drawn(static_cast<size_t>(n));
+  ForTasks(n, schedule, [&](int i) {
     const int angle = 180 * i / n;
-    cv::Mat drawn;
-    cv::filter2D(responses[size_t(i)], drawn, CV_32F, RotateKernel(kernel, angle),
+    cv::filter2D(responses[size_t(i)], drawn[size_t(i)], CV_32F, RotateKernel(kernel, angle),
                  cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-    responses[size_t(i)] = drawn;
-    sum += drawn;
-  }
+  });
+  // Summed direction after direction, from 0.
+  cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
+  ForRows(rows, schedule, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      float* out = sum.ptr<float>(r);
+      for (int i = 0; i < n; ++i) {
+        const float* d = drawn[size_t(i)].ptr<float>(r);
+        for (int c = 0; c < cols; ++c) out[c] += d[c];
+      }
+    }
+  });
 
   cv::normalize(sum, sum, 0, 1, cv::NORM_MINMAX);
   cv::Mat strokes = 1.0 - sum;

@@ -2,6 +2,8 @@
 // multiplied with the rendered tone layer. Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <opencv2/core.hpp>
 
 namespace quillmark {
@@ -17,6 +19,9 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle);
 // The stroke map of an 8-bit grey image: 32-bit float in 0..1, 1 where there is no stroke;
 // strokes of half-length StrokeHalfLength(halfLength, ...) in `directions` directions (none for
 // 0 or fewer), darkened by the power `gamma`. Smooths `grey` in place (3 x 3 Gaussian) first.
-cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma);
+// The fast schedule makes the directions' filterings side by side and the pixel loops in stripes
+// of rows, with the same result.
+cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
+                     Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

@@ -3,6 +3,8 @@
 // Internal to the library.
 #pragma once
 
+#include "base/Schedule.h"
+
 #include <array>
 #include <cstddef>
 
@@ -38,8 +40,9 @@ void SmoothLine(const GaussCoefficients& coefficients, int length, const float* 
                 float* output, std::ptrdiff_t step);
 
 // Replaces the 8-bit pixels (B, G, R first in each of `channels` bytes, rows back to back) by
-// the retinex result. Its work buffers are allocated per call; a failed allocation raises.
+// the retinex result. Its work buffers are allocated per call; a failed allocation raises. Both
+// schedules give the same bytes.
 void RetinexInPlace(unsigned char* pixels, int width, int height, int channels,
-                    const RetinexParams& params);
+                    const RetinexParams& params, Schedule schedule = Schedule::Fast);
 
 }  // namespace quillmark

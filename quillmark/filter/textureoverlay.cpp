@@ -1,5 +1,7 @@
 // Texture overlays: a texture picture from the working folder, stretched over the picture and
 // combined with it by screen, overlay or soft light under a strength in percent.
+#include "filter/textureoverlay.h"
+
 #include "base/Frame.h"
 #include "quillmark.h"
 
@@ -11,12 +13,18 @@
 namespace quillmark {
 namespace {
 
-// The texture file stretched to the image's size, as floats in 0..1.
-cv::Mat ReadTexture(const char* fileName, const cv::Mat& image, const char* func) {
+// The texture file stretched to the image's size, 8-bit B, G, R.
+cv::Mat ReadTextureBytes(const char* fileName, const cv::Mat& image, const char* func) {
   cv::Mat texture = ReadPicture(fileName, cv::IMREAD_COLOR);
   // A missing or undecodable texture is refused by name before anything is computed.
   QM_ASSERT(!texture.empty(), func);
   cv::resize(texture, texture, cv::Size(image.cols, image.rows), 0, 0, cv::INTER_LINEAR);
+  return texture;
+}
+
+// The texture file stretched to the image's size, as floats in 0..1.
+cv::Mat ReadTexture(const char* fileName, const cv::Mat& image, const char* func) {
+  cv::Mat texture = ReadTextureBytes(fileName, image, func);
   texture.convertTo(texture, CV_32FC3, 1.0 / 255, 0);
   return texture;
 }
@@ -38,15 +46,27 @@ cv::Mat Screen(const cv::Mat& x, const cv::Mat& t) {
   return x + t - product;
 }
 
+// The blends of one value x with the texture value t, as the whole-image steps work them.
+inline float ScreenValue(float x, float t) { return (x + t) - x * t; }
+// Both sides are worked out and one is taken, which spares the processor a guess per value.
+inline float OverlayValue(float x, float t) {
+  const float below = 2.0f * x * t;
+  const float above = 1.0f - 2.0f * (1.0f - x) * (1.0f - t);
+  return x < 0.5f ? below : above;
+}
+inline float SoftLightValue(float x, float t) {
+  const float k = 2.0f * t - 1.0f;
+  const float below = x + k * (x - x * x);
+  const float above = x + k * (std::sqrt(x) - x);
+  return t < 0.5f ? below : above;
+}
+
 // Per channel: 2 x t below one half, 1 - 2 (1 - x)(1 - t) from one half on; x is `r`, in place.
 void OverlayInPlace(cv::Mat& r, const cv::Mat& t) {
   for (int y = 0; y < t.rows; ++y) {
     float* out = r.ptr<float>(y);
     const float* tex = t.ptr<float>(y);
-    for (int i = 0; i < t.cols * 3; ++i) {
-      const float x = out[i];
-      out[i] = x < 0.5f ? 2.0f * x * tex[i] : 1.0f - 2.0f * (1.0f - x) * (1.0f - tex[i]);
-    }
+    for (int i = 0; i < t.cols * 3; ++i) out[i] = OverlayValue(out[i], tex[i]);
   }
 }
 
@@ -56,11 +76,7 @@ void SoftLightInPlace(cv::Mat& r, const cv::Mat& t) {
   for (int y = 0; y < t.rows; ++y) {
     float* out = r.ptr<float>(y);
     const float* tex = t.ptr<float>(y);
-    for (int i = 0; i < t.cols * 3; ++i) {
-      const float x = out[i];
-      const float k = 2.0f * tex[i] - 1.0f;
-      out[i] = tex[i] < 0.5f ? x + k * (x - x * x) : x + k * (std::sqrt(x) - x);
-    }
+    for (int i = 0; i < t.cols * 3; ++i) out[i] = SoftLightValue(out[i], tex[i]);
   }
 }
 
@@ -73,8 +89,110 @@ void CheckStrength(float strength, const char* func) {
   QM_ASSERT(std::isfinite(strength), func);
 }
 
-cv::Mat XingMang(const cv::Mat& image, float s) {
+// The fast versions make the conversions, the blends and the final rounding in passes over stripes
+// of rows, each value as the whole-image steps make it (8-bit to float by the scale 1/255 as a
+// float, back by the scale 255); the mixes stay whole-image matrix expressions.
+constexpr float kUnit = static_cast<float>(1.0 / 255);
+
+// body(y, n) for every row y, n = cols * 3 values a row, rows in stripes on several threads.
+template <class Body>
+void ForValueRows(const cv::Mat& image, Body&& body) {
+  ForRows(image.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) body(y, image.cols * 3);
+  });
+}
+
+// The picture A and the effect layer of `blend` (x from A, t from the texture) as floats.
+template <class Blend>
+void BlendLayers(const cv::Mat& image, const cv::Mat& texture, const Blend& blend, cv::Mat& a,
+                 cv::Mat& r) {
+  a.create(image.size(), CV_32FC3);
+  r.create(image.size(), CV_32FC3);
+  ForValueRows(image, [&](int y, int n) {
+    const uchar* in = image.ptr<uchar>(y);
+    const uchar* tex = texture.ptr<uchar>(y);
+    float* outA = a.ptr<float>(y);
+    float* outR = r.ptr<float>(y);
+    for (int i = 0; i < n; ++i) {
+      const float x = static_cast<float>(in[i]) * kUnit;
+      outA[i] = x;
+      outR[i] = blend(x, static_cast<float>(tex[i]) * kUnit);
+    }
+  });
+}
+
+cv::Mat BytesFast(const cv::Mat& values) {
+  cv::Mat bytes(values.size(), CV_8UC3);
+  ForValueRows(values, [&](int y, int n) {
+    const float* in = values.ptr<float>(y);
+    uchar* out = bytes.ptr<uchar>(y);
+    for (int i = 0; i < n; ++i) out[i] = cv::saturate_cast<uchar>(in[i] * 255.0f);
+  });
+  return bytes;
+}
+
+// The factor s / 100 as the matrix expression scales the texture by it.
+float TextureScale(float s) { return static_cast<float>(static_cast<double>(s) * (1.0 / 100.0)); }
+
+// t s / 100 as the matrix expression makes it: a product, except the sums and differences it
+// takes for the factors 1 and -1.
+inline float ScaledTexture(float t, double factor, float scale) {
+  if (factor == 1.0) return t + 0.0f;
+  if (factor == -1.0) return 0.0f - t;
+  return t * scale;
+}
+
+// The weights of a two-image mix x alpha + y beta. When neither is 1 the matrix expression works
+// every value in double and rounds it once (as cv::addWeighted does); otherwise it takes other
+// steps, and the fast versions keep the expression.
+struct MixWeights {
+  double Alpha, Beta;
+  bool bOneRounding() const { return Alpha != 1.0 && Beta != 1.0; }
+  float Of(float x, float y) const {
+    return static_cast<float>(static_cast<double>(x) * Alpha + static_cast<double>(y) * Beta);
+  }
+};
+
+// The weights of Mix: R s / 100 + A (100 - s) / 100.
+MixWeights MixOf(float s) {
+  return {static_cast<double>(s) * (1.0 / 100.0), static_cast<double>(100.0f - s) * (1.0 / 100.0)};
+}
+
+// The effect layer of `blend` (x from the picture, t from the texture) mixed with the picture by
+// s and rounded to bytes: in one pass where the mix rounds once, else through whole-image layers
+// and the mix expression.
+template <class Blend>
+cv::Mat BlendAndMixFast(const cv::Mat& image, const cv::Mat& texture, const Blend& blend, float s) {
+  const MixWeights weights = MixOf(s);
+  if (!weights.bOneRounding()) {
+    cv::Mat a, r;
+    BlendLayers(image, texture, blend, a, r);
+    r = Mix(r, a, s);
+    return BytesFast(r);
+  }
+  cv::Mat bytes(image.size(), CV_8UC3);
+  ForValueRows(image, [&](int y, int n) {
+    const uchar* in = image.ptr<uchar>(y);
+    const uchar* tex = texture.ptr<uchar>(y);
+    uchar* out = bytes.ptr<uchar>(y);
+    for (int i = 0; i < n; ++i) {
+      const float x = static_cast<float>(in[i]) * kUnit;
+      const float r = blend(x, static_cast<float>(tex[i]) * kUnit);
+      out[i] = cv::saturate_cast<uchar>(weights.Of(r, x) * 255.0f);
+    }
+  });
+  return bytes;
+}
+
+}  // namespace
+
+cv::Mat XingMang(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoXingMang");
+  if (schedule == Schedule::Fast) {
+    const cv::Mat texture = ReadTextureBytes("vudo_xingmang.jpg", image, "VudoXingMang");
+    return BlendAndMixFast(
+        image, texture, [](float x, float t) { return SoftLightValue(x, t); }, s);
+  }
   const cv::Mat t = ReadTexture("vudo_xingmang.jpg", image, "VudoXingMang");
   const cv::Mat a = ToFloat(image);
   cv::Mat r = a.clone();
@@ -83,8 +201,13 @@ cv::Mat XingMang(const cv::Mat& image, float s) {
   return ToBytes(r);
 }
 
-cv::Mat CaiQian(const cv::Mat& image, float s) {
+cv::Mat CaiQian(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoCQ");
+  if (schedule == Schedule::Fast) {
+    const cv::Mat texture = ReadTextureBytes("vudo_caiqian.jpg", image, "VudoCQ");
+    return BlendAndMixFast(
+        image, texture, [](float x, float t) { return OverlayValue(ScreenValue(x, t), t); }, s);
+  }
   const cv::Mat t = ReadTexture("vudo_caiqian.jpg", image, "VudoCQ");
   const cv::Mat a = ToFloat(image);
   cv::Mat r = Screen(a, t);
@@ -93,11 +216,31 @@ cv::Mat CaiQian(const cv::Mat& image, float s) {
   return ToBytes(r);
 }
 
-cv::Mat LifeSketch(const cv::Mat& image, float s) {
+cv::Mat LifeSketch(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoLifeSketch");
   cv::Mat grey;
   cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
   cv::cvtColor(grey, grey, cv::COLOR_GRAY2BGR);
+  if (schedule == Schedule::Fast) {
+    const cv::Mat texture = ReadTextureBytes("vudo_LifeSketch_wenli2.jpg", image, "VudoLifeSketch");
+    cv::Mat a, g;
+    BlendLayers(
+        image, grey, [](float, float t) { return t; }, a, g);
+    a = (a * (100.0f - s) + g * s) / 100.0;
+    const double factor = static_cast<double>(s) * (1.0 / 100.0);
+    const float scale = TextureScale(s);
+    cv::Mat bytes(image.size(), CV_8UC3);
+    ForValueRows(image, [&](int y, int n) {
+      const uchar* tex = texture.ptr<uchar>(y);
+      const float* x = a.ptr<float>(y);
+      uchar* out = bytes.ptr<uchar>(y);
+      for (int i = 0; i < n; ++i) {
+        const float t = ScaledTexture(static_cast<float>(tex[i]) * kUnit, factor, scale);
+        out[i] = cv::saturate_cast<uchar>(ScreenValue(x[i], t) * 255.0f);
+      }
+    });
+    return bytes;
+  }
   cv::Mat t = ReadTexture("vudo_LifeSketch_wenli2.jpg", image, "VudoLifeSketch");
   cv::Mat a = ToFloat(image);
   const cv::Mat g = ToFloat(grey);
@@ -107,8 +250,13 @@ cv::Mat LifeSketch(const cv::Mat& image, float s) {
   return ToBytes(r);
 }
 
-cv::Mat OilCanvas(const cv::Mat& image, float s) {
+cv::Mat OilCanvas(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoOilPaint");
+  if (schedule == Schedule::Fast) {
+    const cv::Mat texture = ReadTextureBytes("vudo_yhwl.jpg", image, "VudoOilPaint");
+    return BlendAndMixFast(
+        image, texture, [](float x, float t) { return OverlayValue(x, t); }, s);
+  }
   const cv::Mat t = ReadTexture("vudo_yhwl.jpg", image, "VudoOilPaint");
   const cv::Mat a = ToFloat(image);
   cv::Mat r = a.clone();
@@ -117,8 +265,25 @@ cv::Mat OilCanvas(const cv::Mat& image, float s) {
   return ToBytes(r);
 }
 
-cv::Mat Snow(const cv::Mat& image, float s) {
+cv::Mat Snow(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoSnow");
+  if (schedule == Schedule::Fast) {
+    const cv::Mat texture = ReadTextureBytes("vudo_xueye.jpg", image, "VudoSnow");
+    const double factor = static_cast<double>(s) * (1.0 / 100.0);
+    const float scale = TextureScale(s);
+    cv::Mat bytes(image.size(), CV_8UC3);
+    ForValueRows(image, [&](int y, int n) {
+      const uchar* in = image.ptr<uchar>(y);
+      const uchar* tex = texture.ptr<uchar>(y);
+      uchar* out = bytes.ptr<uchar>(y);
+      for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(in[i]) * kUnit;
+        const float t = ScaledTexture(static_cast<float>(tex[i]) * kUnit, factor, scale);
+        out[i] = cv::saturate_cast<uchar>(ScreenValue(x, t) * 255.0f);
+      }
+    });
+    return bytes;
+  }
   cv::Mat t = ReadTexture("vudo_xueye.jpg", image, "VudoSnow");
   const cv::Mat a = ToFloat(image);
   t = t * s / 100.0;
@@ -126,7 +291,6 @@ cv::Mat Snow(const cv::Mat& image, float s) {
   return ToBytes(r);
 }
 
-}  // namespace
 }  // namespace quillmark
 
 using quillmark::RunFilter;

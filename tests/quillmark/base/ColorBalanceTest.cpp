@@ -1,6 +1,7 @@
 // The colour balance against the per-pixel reference over every byte value, tonal range and
 // sign of amount, the values worked by hand for its curves, and the refusal of a range that the
 // amount table does not have.
+#include "Schedules.h"
 #include "base/ColorBalance.h"
 #include "base/ColorBalanceReference.h"
 
@@ -142,6 +143,21 @@ TEST(ColorBalance, RefusesATonalRangeOutsideTheTable) {
       EXPECT_EQ(e.func, "ColorBalance");
     }
   }
+}
+
+using ColorBalanceSchedule = ScheduleTest;
+
+TEST_F(ColorBalanceSchedule, FastMatchesStraight) {
+  const cv::Mat picture = EveryValuePicture();
+  for (const int range : {ToneShadows, ToneMidtones, ToneHighlights})
+    for (const bool bKeep : {false, true})
+      for (const int amount : {-100, 0, 49}) {
+        SCOPED_TRACE(testing::Message()
+                     << "range " << range << " keep " << bKeep << " amount " << amount);
+        EXPECT_TRUE(Identical(
+            ColorBalance(amount, -amount / 2, 23, range, bKeep, picture),
+            ColorBalance(amount, -amount / 2, 23, range, bKeep, picture, Schedule::Straight)));
+      }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The dark channel against OpenCV's erosion and a clipped-window loop, the airlight's choice of
 // pixels, and the radiance recovery against values worked here.
+#include "Schedules.h"
 #include "base/Blend.h"
 #include "base/DarkChannel.h"
 
@@ -201,6 +202,32 @@ TEST(RecoverRadiance, APowerThatUnderflowsGivesTheAirlight) {
   const cv::Mat scene =
       RecoverRadiance(picture, transmission, cv::Vec3f(255, 255, 255), 40.0f, 0.0001);
   EXPECT_TRUE(Same(scene, cv::Mat(8, 8, CV_8UC3, cv::Scalar(255, 255, 255))));
+}
+
+using RecoverRadianceSchedule = test::ScheduleTest;
+
+TEST_F(RecoverRadianceSchedule, FastMatchesStraight) {
+  int seed = 1;
+  for (const cv::Size size : test::kScheduleSizes) {
+    const cv::Mat picture = test::SchedulePicture(size, seed);
+    cv::Mat transmission(size, CV_32FC1);
+    cv::RNG(seed++).fill(transmission, cv::RNG::UNIFORM, -1.5, 1.5);
+    // Values at and below the floors, tiny and huge ones.
+    const float special[] = {0.0f, -0.0f, 1e-30f, 1e-42f, 0.0001f, 0.3f, -0.3f, 1e30f, 1.0f};
+    for (size_t i = 0; i < std::size(special) && i < transmission.total(); ++i)
+      transmission.at<float>(static_cast<int>(i % size.height),
+                             static_cast<int>(i / size.height) % size.width) = special[i];
+    for (const cv::Vec3f& airlight : {cv::Vec3f(200, 210.5f, 220), cv::Vec3f(0, 255, 17.25f)})
+      for (const float exponent : {0.0f, 0.7f, 1.0f, 2.0f, 40.0f})
+        for (const double floor : {0.0001, 0.3}) {
+          SCOPED_TRACE(testing::Message() << size << " airlight " << airlight << " exponent "
+                                          << exponent << " floor " << floor);
+          EXPECT_TRUE(
+              test::Identical(RecoverRadiance(picture, transmission, airlight, exponent, floor),
+                              RecoverRadiance(picture, transmission, airlight, exponent, floor,
+                                              Schedule::Straight)));
+        }
+  }
 }
 
 }  // namespace

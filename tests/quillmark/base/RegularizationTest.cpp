@@ -1,4 +1,5 @@
 // The regularisation solver's fixed points and smoothing, its direction weights and its sign.
+#include "Schedules.h"
 #include "base/Regularization.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,45 @@ TEST(Sign, RefusesOtherTypes) {
     EXPECT_EQ(e.func, "Sign");
     EXPECT_EQ(e.err, "I.type()==CV_32FC1");
   }
+}
+
+using RegularizeSchedule = test::ScheduleTest;
+
+// The fast schedule sums the eight gathered responses before one transform instead of summing
+// eight spectra, and works the kernels' transfer functions out in closed form: it rounds
+// differently, and its iterate stays within 1e-4 of the straight one for maps in 0..1.
+TEST_F(RegularizeSchedule, FastFollowsStraightWithinRounding) {
+  int seed = 1;
+  const cv::Size sizes[] = {{3, 3}, {4, 7}, {23, 17}, {61, 37}, {64, 48}};
+  for (const cv::Size size : sizes) {
+    SCOPED_TRACE(size);
+    const cv::Mat picture = test::SchedulePicture(size, seed++);
+    cv::Mat start(size, CV_32FC1);
+    cv::RNG(seed).fill(start, cv::RNG::UNIFORM, 0.0, 1.0);
+    const cv::Mat before = start.clone();
+    const cv::Mat fast = RegularizeTransmission(picture, start, 2.0f);
+    const cv::Mat straight = RegularizeTransmission(picture, start, 2.0f, Schedule::Straight);
+    ASSERT_EQ(fast.type(), CV_32FC1);
+    ASSERT_EQ(fast.size(), size);
+    EXPECT_LT(cv::norm(fast, straight, cv::NORM_INF), 1e-4);
+    EXPECT_TRUE(test::Identical(start, before)) << "the start map was written";
+  }
+}
+
+TEST_F(RegularizeSchedule, BothRefusePicturesThatCannotHoldAKernel) {
+  for (const cv::Size size : {cv::Size(2, 5), cv::Size(5, 2), cv::Size(1, 1)})
+    for (const Schedule schedule : {Schedule::Fast, Schedule::Straight}) {
+      SCOPED_TRACE(size);
+      const cv::Mat picture = test::SchedulePicture(size, 3);
+      const cv::Mat start(size, CV_32FC1, cv::Scalar(0.5));
+      try {
+        RegularizeTransmission(picture, start, 2.0f, schedule);
+        ADD_FAILURE() << "no error";
+      } catch (const cv::Exception& e) {
+        EXPECT_EQ(e.code, cv::Error::StsAssert);
+        EXPECT_EQ(e.func, "RegularizeTransmission");
+      }
+    }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Tone map, texture rendering, tiling and layer product: target shares worked from the formula
 // here, tiles laid out by hand, a texture exponent worked for uniform layers, and black texture
 // pixels that must not spoil the rendering.
+#include "Schedules.h"
 #include "base/ToneMap.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace quillmark {
 namespace {
@@ -217,6 +220,47 @@ TEST(MultiplyImages, RefusesLayersOfDifferentSizes) {
   } catch (const cv::Exception& e) {
     EXPECT_EQ(e.code, cv::Error::StsAssert);
   }
+}
+
+using ToneMapSchedule = test::ScheduleTest;
+
+TEST_F(ToneMapSchedule, RenderTextureFastMatchesStraight) {
+  cv::Mat texture;
+  cv::cvtColor(test::SchedulePicture(cv::Size(240, 222), 9), texture, cv::COLOR_BGR2GRAY);
+  texture(cv::Rect(110, 110, 10, 10)).setTo(0);  // black texture pixels
+  int seed = 1;
+  for (const cv::Size size : test::kScheduleSizes) {
+    cv::Mat tone(size, CV_32F);
+    cv::RNG(seed++).fill(tone, cv::RNG::UNIFORM, 0.0, 1.0);
+    SCOPED_TRACE(size);
+    // The Laplacian's spectrum needs three rows and columns: both refuse smaller tone maps.
+    if (size.width < 3 || size.height < 3) {
+      EXPECT_THROW(RenderTexture(tone, texture), cv::Exception);
+      EXPECT_THROW(RenderTexture(tone, texture, Schedule::Straight), cv::Exception);
+      continue;
+    }
+    EXPECT_TRUE(test::Identical(RenderTexture(tone, texture),
+                                RenderTexture(tone, texture, Schedule::Straight)));
+  }
+}
+
+TEST_F(ToneMapSchedule, MultiplyImagesFastMatchesStraight) {
+  // Every pair of byte values, and bytes times floats beyond 0..1, infinite and not a number.
+  cv::Mat a(256, 256, CV_8U), b(256, 256, CV_8U);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      a.at<uchar>(y, x) = uchar(y);
+      b.at<uchar>(y, x) = uchar(x);
+    }
+  cv::Mat f(256, 256, CV_32F);
+  cv::RNG(3).fill(f, cv::RNG::UNIFORM, -0.5, 1.5);
+  f.at<float>(0, 0) = std::numeric_limits<float>::quiet_NaN();
+  f.at<float>(0, 1) = std::numeric_limits<float>::infinity();
+  f.at<float>(0, 2) = -std::numeric_limits<float>::infinity();
+  for (const auto& [left, right] :
+       {std::pair{a, b}, std::pair{a, f}, std::pair{f, a}, std::pair{f, f}})
+    EXPECT_TRUE(test::Identical(MultiplyImages(left, right),
+                                MultiplyImages(left, right, Schedule::Straight)));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the brightness has no curvature, a soft edge sharpened into a step, the same result on a
 // mirrored picture; and GTA5Style as the fixed filter followed by the three reference balances.
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "base/ColorBalanceReference.h"
+#include "filter/coherence.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quillmark::test {
 namespace {
@@ -148,6 +152,53 @@ TEST(Gta5Style, IsTheFixedShockFilterGradedThreeTimes) {
     GTA5Style(src.Data(), dst.Data(), src.Width, src.Height, src.Stride, ignored, ~ignored);
     EXPECT_EQ(Difference(AsMat(dst), expected), 0.0) << ignored;
   }
+}
+
+using CoherenceSchedule = ScheduleTest;
+
+TEST_F(CoherenceSchedule, FastMatchesStraight) {
+  struct Case {
+    int SobelSize, BlockSize;
+    float Blend;
+    int Iterations;
+  };
+  // Block sizes up to 31 have the structure tensor made in stripes of rows, larger ones not.
+  const Case cases[] = {{3, 5, 0.5f, 2},  {11, 11, 0.5f, 4}, {5, 3, 1.5f, 1},
+                        {3, 3, 0.25f, 0}, {3, 31, 0.5f, 1},  {3, 33, 0.5f, 1}};
+  // A tall picture, cut into several stripes.
+  std::vector<cv::Size> sizes(std::begin(kScheduleSizes), std::end(kScheduleSizes));
+  sizes.push_back(cv::Size(29, 300));
+  int seed = 1;
+  for (const cv::Size size : sizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << size << " sobel " << c.SobelSize << " block "
+                                      << c.BlockSize << " passes " << c.Iterations);
+      EXPECT_TRUE(
+          Identical(CoherenceShockFilter(picture, c.SobelSize, c.BlockSize, c.Blend, c.Iterations,
+                                         "CoherenceFilter"),
+                    CoherenceShockFilter(picture, c.SobelSize, c.BlockSize, c.Blend, c.Iterations,
+                                         "CoherenceFilter", Schedule::Straight)));
+    }
+    EXPECT_TRUE(Identical(GradeLikeGta5(picture), GradeLikeGta5(picture, Schedule::Straight)));
+  }
+}
+
+TEST_F(CoherenceSchedule, FailsWithTheErrorOfTheFirstRefusedStep) {
+  // An even block size fails the structure tensor and an even aperture the derivatives: both
+  // schedules report the structure tensor's error, which comes first.
+  const cv::Mat picture = SchedulePicture(cv::Size(23, 17), 2);
+  const auto error = [&](Schedule schedule) {
+    try {
+      CoherenceShockFilter(picture, 4, 0, 0.5f, 1, "CoherenceFilter", schedule);
+    } catch (const cv::Exception& e) {
+      return e.err + " in " + e.func;
+    }
+    return std::string("no error");
+  };
+  const std::string straight = error(Schedule::Straight);
+  EXPECT_NE(straight, "no error");
+  for (int run = 0; run < 5; ++run) EXPECT_EQ(error(Schedule::Fast), straight);
 }
 
 }  // namespace

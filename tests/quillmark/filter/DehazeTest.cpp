@@ -1,6 +1,10 @@
 // The five dehazing exports (dark channel and boundary constraint) on pictures made hazy here from
 // a known clear picture and a known transmission, on a clipped white sky, on uniform pictures, and
-// their refusals of arguments with no defined result.
+// their refusals of arguments with no defined result; the fast guided filter and tone curve held to
+// their straight versions.
+#include "Schedules.h"
+#include "filter/boundarydehaze.h"
+#include "filter/darkchannel.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +312,79 @@ TEST(Dehaze, RefusesArgumentsWithoutAResultAndWritesNothing) {
       EXPECT_EQ(e.func, refusal.Func);
     }
     EXPECT_TRUE(Same(out, before));
+  }
+}
+
+using DarkChannelSchedule = ScheduleTest;
+
+TEST_F(DarkChannelSchedule, TransmissionFastMatchesStraight) {
+  int seed = 1;
+  // A channel of airlight 0, one below the picture's values (saturating), fractional ones.
+  const cv::Vec3f airlights[] = {{225, 232, 240}, {0, 100.5f, 255}, {17, 3.25f, 0}};
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const cv::Vec3f& airlight : airlights)
+      for (const int radius : {0, 1, 7, 100}) {
+        SCOPED_TRACE(testing::Message()
+                     << size << " airlight " << airlight << " radius " << radius);
+        EXPECT_TRUE(
+            Identical(DarkChannelTransmission(picture, airlight, radius),
+                      DarkChannelTransmission(picture, airlight, radius, Schedule::Straight)));
+      }
+  }
+}
+
+TEST_F(DarkChannelSchedule, GuidedFilterFastMatchesStraight) {
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    cv::Mat guide;
+    cv::cvtColor(SchedulePicture(size, seed), guide, cv::COLOR_BGR2GRAY);
+    cv::Mat transmission(size, CV_32FC1);
+    cv::RNG(seed++).fill(transmission, cv::RNG::UNIFORM, 0.0, 1.0);
+    // Radius 0, small ones and one wider than every picture; eps 0 included.
+    for (const int radius : {0, 1, 8, 70})
+      for (const double eps : {0.0, 0.001, 10.0}) {
+        SCOPED_TRACE(testing::Message() << size << " radius " << radius << " eps " << eps);
+        EXPECT_TRUE(
+            Identical(RefineByGuidedFilter(transmission, guide, radius, eps),
+                      RefineByGuidedFilter(transmission, guide, radius, eps, Schedule::Straight)));
+      }
+  }
+}
+
+TEST_F(DarkChannelSchedule, ToneCurveFastMatchesStraight) {
+  // Every byte value in every channel, and a picture.
+  cv::Mat ramp(1, 256, CV_8UC3);
+  for (int v = 0; v < 256; ++v)
+    ramp.at<cv::Vec3b>(0, v) = cv::Vec3b(uchar(v), uchar(255 - v), uchar(v * 7));
+  const cv::Mat picture = SchedulePicture(cv::Size(61, 37), 4);
+  for (const float brighten : {-1e6f, -100.0f, -37.5f, 0.0f, 10.0f, 33.3f, 100.0f, 250.0f, 1e6f})
+    for (const cv::Mat& image : {ramp, picture}) {
+      SCOPED_TRACE(brighten);
+      EXPECT_TRUE(Identical(BrightnessCurve(image, brighten),
+                            BrightnessCurve(image, brighten, Schedule::Straight)));
+    }
+}
+
+TEST_F(DarkChannelSchedule, BoundaryMapFastMatchesStraight) {
+  struct Case {
+    cv::Vec3f Airlight;
+    float C0, C1;
+  };
+  // Boundary colours at the airlight (ratios of a zero denominator), crossed ones, fractions.
+  const Case cases[] = {{{225, 232, 240}, 20.0f, 250.0f},
+                        {{255, 100, 30}, 30.0f, 255.0f},
+                        {{17.5f, 0, 255}, 300.0f, -10.0f},
+                        {{120, 120, 120}, 120.0f, 120.0f}};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << size << " airlight " << c.Airlight << " c0 " << c.C0 << " c1 " << c.C1);
+      EXPECT_TRUE(Identical(BoundaryMap(picture, c.Airlight, c.C0, c.C1),
+                            BoundaryMap(picture, c.Airlight, c.C0, c.C1, Schedule::Straight)));
+    }
   }
 }
 

@@ -3,12 +3,16 @@
 // edge-preserving smoothing and the picture, half a mix lies between; and the blur sizes OpenCV
 // refuses.
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "base/ColorBalanceReference.h"
+#include "filter/dermabrasion.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
+
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
+#include <utility>
 
 #include <climits>
 #include <cmath>
@@ -104,6 +108,36 @@ TEST(Dermabrasion, BlurSizesTheGaussianRefusesLeaveTheDestination) {
     }
     EXPECT_EQ(code, cv::Error::StsAssert);
     EXPECT_EQ(dst.Bytes, before.Bytes);
+  }
+}
+
+using DermabrasionSchedule = ScheduleTest;
+
+TEST_F(DermabrasionSchedule, EdgePreservingSmoothingFastMatchesOpenCv) {
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    cv::Mat floats;
+    picture.convertTo(floats, CV_32F);
+    for (const cv::Mat& source : {picture, floats})
+      for (const auto& [sigmaS, sigmaR] : {std::pair{30.0f, 0.4f}, std::pair{60.0f, 0.07f}}) {
+        SCOPED_TRACE(testing::Message() << size << " depth " << source.depth() << " sigmas "
+                                        << sigmaS << ", " << sigmaR);
+        EXPECT_TRUE(Identical(EdgePreservingSmooth(source, sigmaS, sigmaR),
+                              EdgePreservingSmooth(source, sigmaS, sigmaR, Schedule::Straight)));
+      }
+  }
+}
+
+TEST_F(DermabrasionSchedule, FastMatchesStraight) {
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(Identical(SmoothSkin(picture, 5, 50, 10),
+                          SmoothSkin(picture, 5, 50, 10, Schedule::Straight)));
+    EXPECT_TRUE(Identical(SmoothSkin(picture, 3, 120, -30),
+                          SmoothSkin(picture, 3, 120, -30, Schedule::Straight)));
   }
 }
 

@@ -2,6 +2,8 @@
 // input kept when no iteration runs, flat patches with crisp borders, and the refusal of
 // arguments for which the iterations would never end.
 #include "PixelBuffers.h"
+#include "Schedules.h"
+#include "filter/l0smoothing.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,30 @@ TEST(L0Smoothing, RefusesArgumentsWhoseIterationsNeverEndAndWritesNothing) {
   // Just inside the cap: 1.05 from 0.02 takes about 300 iterations and is accepted.
   cv::Mat small(4, 5, CV_8UC3, cv::Scalar(9, 9, 9)), out(4, 5, CV_8UC3);
   EXPECT_NO_THROW(L0Smoothing(small.data, out.data, 5, 4, 15, 0.02f, 1.05f));
+}
+
+using L0SmoothingSchedule = ScheduleTest;
+
+TEST_F(L0SmoothingSchedule, FastMatchesStraightInGreyAndColour) {
+  struct Case {
+    float Lambda, Kappa;
+  };
+  const Case cases[] = {{0.02f, 2.0f}, {0.005f, 1.5f}, {0.2f, 3.0f}};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    // The difference kernels' spectra need two rows and two columns.
+    if (size.width < 2 || size.height < 2) continue;
+    const cv::Mat colour = SchedulePicture(size, seed++);
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    for (const cv::Mat& picture : {colour, grey})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << size << " channels " << picture.channels() << " lambda "
+                                        << c.Lambda << " kappa " << c.Kappa);
+        EXPECT_TRUE(Identical(L0Solve(picture, c.Lambda, c.Kappa, Schedule::Fast),
+                              L0Solve(picture, c.Lambda, c.Kappa, Schedule::Straight)));
+      }
+  }
 }
 
 }  // namespace

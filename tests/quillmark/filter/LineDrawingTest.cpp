@@ -3,6 +3,7 @@
 #include "filter/linedrawing.h"
 
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,36 @@ TEST(LineDrawing, RefusesBadSigmasAndPicturesWithoutTwoRowsAndColumns) {
       EXPECT_EQ(e.func, "LineDrawing");
     }
     EXPECT_EQ(dst.Bytes, before.Bytes);
+  }
+}
+
+using LineDrawingSchedule = ScheduleTest;
+
+TEST_F(LineDrawingSchedule, FastMatchesStraight) {
+  struct Case {
+    int Radius, Iterations;
+    float SigmaC, SigmaM;
+  };
+  // A negative radius (an empty window), none, and windows wider than some pictures.
+  const Case cases[] = {{3, 2, 1.0f, 3.0f},
+                        {0, 1, 0.5f, 1.0f},
+                        {-2, 1, 1.0f, 3.0f},
+                        {12, 1, 2.0f, 0.7f},
+                        {5, 0, 1.0f, 3.0f}};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    if (size.width < 2 || size.height < 2) continue;  // refused either way
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << size << " radius " << c.Radius << " iterations " << c.Iterations);
+      EXPECT_TRUE(Identical(EdgeTangentFlow(picture, c.Radius, c.Iterations),
+                            EdgeTangentFlow(picture, c.Radius, c.Iterations, Schedule::Straight)));
+      EXPECT_TRUE(
+          Identical(CoherentLineDrawing(picture, c.Radius, c.Iterations, c.SigmaC, c.SigmaM),
+                    CoherentLineDrawing(picture, c.Radius, c.Iterations, c.SigmaC, c.SigmaM,
+                                        Schedule::Straight)));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "filter/pencil.h"
 
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,30 @@ TEST(Quillmark, RefusesStrokeArgumentsItCannotDrawWith) {
         EXPECT_EQ(e.func, name);
       }
       EXPECT_EQ(dst.Bytes, before.Bytes);
+    }
+  }
+}
+
+using PencilSchedule = ScheduleTest;
+
+TEST_F(PencilSchedule, StrokeMapFastMatchesStraight) {
+  struct Case {
+    int HalfLength, Directions;
+    double Gamma;
+  };
+  const Case cases[] = {{0, 8, 1.0}, {2, 3, 2.5}, {1, 1, 1.0}, {3, 0, 1.0}, {0, 12, 0.5}};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    cv::Mat grey;
+    cv::cvtColor(SchedulePicture(size, seed++), grey, cv::COLOR_BGR2GRAY);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << size << " half length " << c.HalfLength << " directions " << c.Directions);
+      cv::Mat fastGrey = grey.clone(), straightGrey = grey.clone();
+      EXPECT_TRUE(Identical(
+          GetStrokeMap(fastGrey, c.HalfLength, c.Directions, c.Gamma),
+          GetStrokeMap(straightGrey, c.HalfLength, c.Directions, c.Gamma, Schedule::Straight)));
+      EXPECT_TRUE(Identical(fastGrey, straightGrey));
     }
   }
 }

@@ -2,6 +2,7 @@
 // Gaussian, the whole filter against a double-precision reference written here, and the
 // independence of every call from the calls before it and beside it.
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "filter/retinex.h"
 #include "quillmark.h"
 
@@ -265,6 +266,28 @@ TEST(Msrcr, CallsMayOverlap) {
   for (std::thread& thread : threads) thread.join();
   for (size_t t = 0; t < std::size(cases); ++t)
     for (const PixelBuffer& out : parallel[t]) EXPECT_EQ(out.Bytes, serial[t].Bytes) << t;
+}
+
+using RetinexSchedule = ScheduleTest;
+
+TEST_F(RetinexSchedule, FastMatchesStraight) {
+  // Widths across the blocks of columns the fast version smooths together.
+  const cv::Size sizes[] = {{1, 1}, {7, 1}, {1, 9}, {23, 17}, {37, 5}, {64, 48}};
+  const MsrcrCase cases[] = {{15, 3, 0, 1.2f}, {240, 1, 0, 2.0f}, {12, 2, 2, 1.2f},
+                             {20, 3, 1, 1.5f}, {40, 8, 0, 3.0f},  {30, 0, 0, 1.2f}};
+  int seed = 1;
+  for (const cv::Size size : sizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (const MsrcrCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << size << " scale " << c.Scale << ", " << c.Count
+                                      << " scales, mode " << c.Mode);
+      const RetinexParams params{c.Scale, c.Count, c.Mode, c.Cvar};
+      cv::Mat fast = picture.clone(), straight = picture.clone();
+      RetinexInPlace(fast.data, size.width, size.height, 3, params);
+      RetinexInPlace(straight.data, size.width, size.height, 3, params, Schedule::Straight);
+      EXPECT_TRUE(Identical(fast, straight));
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Texture overlays against the blend formulas worked per pixel here, with textures written into
 // a temporary working folder: uniform greys and an exact texture of another size.
 #include "PixelBuffers.h"
+#include "Schedules.h"
 #include "WorkingFolder.h"
+#include "filter/textureoverlay.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,31 @@ TEST(TextureOverlay, RefusesAStrengthThatIsNotANumber) {
     folder.WriteUniformJpeg(row.Texture, cv::Size(8, 8), 100);
     ExpectRefused(row, std::numeric_limits<float>::quiet_NaN());
     ExpectRefused(row, std::numeric_limits<float>::infinity());
+  }
+}
+
+using TextureOverlaySchedule = ScheduleTest;
+
+TEST_F(TextureOverlaySchedule, FastMatchesStraight) {
+  // One texture of another size for all five, with values across one half and a black patch.
+  const TemporaryWorkingFolder folder;
+  cv::Mat texture = SchedulePicture(cv::Size(37, 29), 11);
+  texture(cv::Rect(3, 3, 6, 5)).setTo(cv::Scalar::all(0));
+  for (const OverlayRow& row : kOverlays) folder.WriteExact(row.Texture, texture);
+  using Worker = cv::Mat (*)(const cv::Mat&, float, Schedule);
+  const Worker workers[] = {XingMang, CaiQian, LifeSketch, OilCanvas, Snow};
+  // Strengths whose weights are 1 (0, 100, and one so small that 100 - s rounds to 100) take
+  // other steps of the mix than the rest.
+  const float strengths[] = {0.0f, 1e-6f, 33.3f, 50.0f, 100.0f, 250.0f, -20.0f, -100.0f};
+  int seed = 1;
+  for (const cv::Size size : kScheduleSizes) {
+    const cv::Mat picture = SchedulePicture(size, seed++);
+    for (size_t w = 0; w < std::size(workers); ++w)
+      for (const float s : strengths) {
+        SCOPED_TRACE(testing::Message() << size << " " << kOverlays[w].Name << " strength " << s);
+        EXPECT_TRUE(Identical(workers[w](picture, s, Schedule::Fast),
+                              workers[w](picture, s, Schedule::Straight)));
+      }
   }
 }
 
