@@ -14,10 +14,6 @@ void RaiseAssert(const char* expr, const char* func, const char* file, int line)
   std::abort();  // cv::error never returns
 }
 
-void RaiseNotBuilt(const char* func, const char* file, int line) {
-  cv::error(cv::Error::StsNotImplemented, "filter not implemented", func, file, line);
-  std::abort();
-}
 
 ImageBuffer CheckBuffer(const char* func, const unsigned char* data, int width, int height,
                         int stride) {
@@ -93,11 +89,6 @@ void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule
   });
 }
 
-void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst, int width, int height,
-              int stride, const char* file, int line) {
-  CheckHead(func, src, dst, width, height, stride);
-  RaiseNotBuilt(func, file, line);
-}
 
 cv::Mat ReadPicture(const char* fileName, int flags) {
   return cv::imread(fileName, flags | cv::IMREAD_IGNORE_ORIENTATION);

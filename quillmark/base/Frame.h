@@ -14,8 +14,6 @@ namespace quillmark {
 // function name.
 [[noreturn]] void RaiseAssert(const char* expr, const char* func, const char* file, int line);
 
-// Raises cv::Error::StsNotImplemented (-213) for an export whose filter is not built.
-[[noreturn]] void RaiseNotBuilt(const char* func, const char* file, int line);
 
 // The library's assertion: on failure -215 with the condition's text and the given function name.
 #define QM_ASSERT(expr, func)                                               \
@@ -57,13 +55,6 @@ cv::Mat WrapSource(const ImageBuffer& source);
 // Copies an 8-bit result of one or three channels and the head's size into the destination's
 // B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
 void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule = Schedule::Fast);
-
-// Checks the head, then raises "not implemented": the export of a filter not built yet.
-[[noreturn]] void NotBuilt(const char* func, const unsigned char* src, unsigned char* dst,
-                           int width, int height, int stride, const char* file, int line);
-
-#define QM_NOT_BUILT(func, src, dst, width, height, stride) \
-  ::quillmark::NotBuilt(func, src, dst, width, height, stride, __FILE__, __LINE__)
 
 // The flow of an export with the common head: check, wrap, filter, write. `filter` takes the
 // B, G, R matrix and returns the result matrix.
