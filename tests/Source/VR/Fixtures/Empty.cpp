@@ -1,0 +1,1 @@
+// Keeps the fixtures library non-empty before any suite adds a shared fixture.
