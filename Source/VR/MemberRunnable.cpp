@@ -5,9 +5,6 @@
 
 #include <cstdlib>
 
-// Kept here until the game's statics share one file.
-TMap<FString, TUniquePtr<FMemberRunnable>> GNamedRunnables;
-
 namespace
 {
 thread_local const FMemberRunnable* GCurrentRunnable = nullptr;

@@ -7,6 +7,7 @@
 #include "VR.h"
 
 #include "Containers/Map.h"
+#include "GameStatics.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
 #include "Templates/Function.h"
@@ -42,9 +43,6 @@ private:
   std::atomic<bool> bStopRequested{false};
   TUniquePtr<FRunnableThread> Thread;
 };
-
-/** Every started runnable by thread name; FString keys ignore letter case. */
-extern TMap<FString, TUniquePtr<FMemberRunnable>> GNamedRunnables;
 
 /** Starts Owner->Member() on a new thread named Name and keeps it under Name. A runnable already kept
  *  under that name is joined and destroyed before the new thread starts, so two bodies of one name

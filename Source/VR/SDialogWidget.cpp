@@ -1,13 +1,15 @@
 #include "SDialogWidget.h"
 
-void SDialogWidget::Construct(const FArguments& InArgs)
+#include "GlobalStyleSet.h"
+
+void SDialogWidget::Construct(const FArguments&)
 {
   ChildSlot
   [
     SNew(SOverlay)
     + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
     [
-      SNew(SImage).Image(InArgs._BackgroundBrush)
+      SNew(SImage).Image(&GetGlobalStyle().DialogBg)
     ]
     + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)
     [

@@ -10,9 +10,7 @@
 class SDialogWidget : public SCompoundWidget
 {
 public:
-  SLATE_BEGIN_ARGS(SDialogWidget) : _BackgroundBrush(nullptr) {}
-    /** The background stretched over the whole dialog (the game style's dialog brush). */
-    SLATE_STYLE_ARGUMENT(FSlateBrush, BackgroundBrush)
+  SLATE_BEGIN_ARGS(SDialogWidget) {}
   SLATE_END_ARGS()
 
   void Construct(const FArguments& InArgs);

@@ -18,7 +18,7 @@ protected:
                           ++BeneathClicks;
                           return FReply::Handled();
                         })]
-                      + SOverlay::Slot()[SAssignNew(Dialog, SDialogWidget).BackgroundBrush(&Background).Visibility(EVisibility::Hidden)]);
+                      + SOverlay::Slot()[SAssignNew(Dialog, SDialogWidget).Visibility(EVisibility::Hidden)]);
     Driver.Tick();
   }
 
@@ -32,7 +32,6 @@ protected:
     });
   }
 
-  FSlateBrush Background = FSlateImageBrush(FName("DialogBg"), FVector2D(8.0f, 8.0f));
   FSlateTestDriver Driver{FVector2D(400.0f, 300.0f)};
   TSharedRef<FGameInputRecorder> Game = Driver.RecordGameInput();
   TSharedPtr<SButton> Beneath;
