@@ -1,6 +1,8 @@
 // What the game's widgets rely on from the layer's templates, checked once on the game's own types:
 // creation and replacement of widgets, a delegate's target kept alive during its call, the bounds
 // check of arrays and the combo box's check of its options.
+#include "GameStatics.h"
+#include "MaterialRecord.h"
 #include "SARTextComboBox.h"
 #include "SDialogWidget.h"
 #include "SlateTestDriver.h"
@@ -39,6 +41,19 @@ TEST(GlueOnGameTypes, ATimerKeepsItsDialogAliveUntilItsCallbackReturns)
   Driver.AdvanceTime(1.0);
   EXPECT_TRUE(bAliveDuringCall);
   EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST(GlueOnGameTypes, TheRecordAccessorIsTheGlobalAndACopyOfItIsIndependent)
+{
+  EXPECT_EQ(&GetMaterialRecords(), &GMaterialRecords);
+  FMaterialRecord Record;
+  Record.MaterialName = u"Wall";
+  GMaterialRecords.Add(Record);
+  TArray<FMaterialRecord> Copy = GetMaterialRecords();
+  Copy[0].MaterialName = u"Floor";
+  EXPECT_EQ(GMaterialRecords[0].MaterialName, FString(u"Wall"));
+  GMaterialRecords.Empty();
+  EXPECT_EQ(Copy[0].MaterialName, FString(u"Floor"));
 }
 
 TEST(GlueOnGameTypesDeathTest, AnIndexOutsideAnArrayAndANullOptionAreCaught)
