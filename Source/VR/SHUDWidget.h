@@ -10,6 +10,7 @@
 
 class AVRPlayerController;
 class SOverlay;
+class SParamAdjust;
 
 class SHUDWidget : public SCompoundWidget
 {
@@ -23,4 +24,6 @@ public:
   TWeakObjectPtr<AVRPlayerController> PlayerController;
   /** The overlay the panels are slots of. */
   TSharedPtr<SOverlay> Overlay;
+  /** The scene parameter panel, hidden until the tool bar shows it. */
+  TSharedPtr<SParamAdjust> ParamAdjustWidget;
 };
