@@ -549,12 +549,19 @@ FReply SParamAdjust::PostSaveData()
 void SParamAdjust::OnReadDataResponse(FHttpRequestPtr, FHttpResponsePtr Response, bool, uint32 ChangeCountAtSend)
 {
   const TSharedPtr<FJsonObject> Reply = ReadReplyObject(Response, TEXT("ReadData"));
-  if (!Reply.IsValid() || !GParamAdjust)
+  if (!Reply.IsValid())
   {
     return;
   }
-  if (ReadStatus(*Reply) != 2.0)
+  if (!GParamAdjust)
   {
+    UE_LOG(LogParamAdjust, Log, TEXT("ReadData: reply ignored, no panel"));
+    return;
+  }
+  const double Status = ReadStatus(*Reply);
+  if (Status != 2.0)
+  {
+    UE_LOG(LogParamAdjust, Log, TEXT("ReadData: reply without values (status %g)"), Status);
     return;
   }
   // Values the user set after the request went out are newer than the reply's.
@@ -564,20 +571,29 @@ void SParamAdjust::OnReadDataResponse(FHttpRequestPtr, FHttpResponsePtr Response
     return;
   }
   GParamAdjust->ReadValues(*Reply);
+  UE_LOG(LogParamAdjust, Log, TEXT("ReadData: values loaded"));
   GParamAdjust->ApplySceneParams();
 }
 
 void SParamAdjust::OnSaveDataResponse(FHttpRequestPtr, FHttpResponsePtr Response, bool)
 {
   const TSharedPtr<FJsonObject> Reply = ReadReplyObject(Response, TEXT("SaveData"));
-  if (!Reply.IsValid() || !GParamAdjust)
+  if (!Reply.IsValid())
   {
     return;
   }
-  if (ReadStatus(*Reply) != 1.0)
+  if (!GParamAdjust)
   {
+    UE_LOG(LogParamAdjust, Log, TEXT("SaveData: reply ignored, no panel"));
     return;
   }
+  const double Status = ReadStatus(*Reply);
+  if (Status != 1.0)
+  {
+    UE_LOG(LogParamAdjust, Log, TEXT("SaveData: not confirmed (status %g)"), Status);
+    return;
+  }
+  UE_LOG(LogParamAdjust, Log, TEXT("SaveData: confirmed"));
   GParamAdjust->SyncDoneButton->SetVisibility(EVisibility::Visible);
   GParamAdjust->SyncSaveButton->SetVisibility(EVisibility::Hidden);
 }
