@@ -152,7 +152,7 @@ void AVRCharacter::ApplySpeedFactor()
   Movement->MaxFlySpeed = BaseFlySpeed * SpeedFactor;
   Movement->MaxWalkSpeed = BaseWalkSpeed * SpeedFactor;
   if (!GVRCharacterController || !GVRCharacterController->HUDWidget.IsValid() ||
-      !GVRCharacterController->HUDWidget->Speed.IsValid())
+      !GVRCharacterController->HUDWidget->SpeedWidget.IsValid())
   {
     return;
   }
@@ -173,7 +173,7 @@ void AVRCharacter::ApplySpeedFactor()
   {
     Level = 4;
   }
-  GVRCharacterController->HUDWidget->Speed->ShowSpeedLevel(Level);
+  GVRCharacterController->HUDWidget->SpeedWidget->ShowSpeedLevel(Level);
 }
 
 void AVRCharacter::OnEscapeReleased() {}
