@@ -2,7 +2,10 @@
 // two-slot panels with "sel" materials at the sides), driven through the real input: walking
 // by the mapped keys, the speed keys with their indicator, picking a surface under the cursor,
 // and recording and playing back the camera path. Frames are 1/60 s.
+#include "Components/CameraComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SceneCaptureComponentCube.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
@@ -135,6 +138,31 @@ protected:
   AVRCharacter* Character = nullptr;
 };
 }  // namespace
+
+TEST_F(FCharacterTest, TheKeyboardCharacterIsBuiltAndBeginsPlayAsTheEngineExpects)
+{
+  EXPECT_EQ(Character->GetCapsuleComponent()->GetScaledCapsuleRadius(), 42.0f);
+  EXPECT_EQ(Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight(), 96.0f);
+  ASSERT_NE(Character->FirstPersonCameraComponent, nullptr);
+  EXPECT_EQ(Character->FirstPersonCameraComponent->GetName(), FString(TEXT("FirstPersonCamera")));
+  EXPECT_EQ(Character->FirstPersonCameraComponent->GetAttachParent(), Character->GetCapsuleComponent());
+  EXPECT_EQ(Character->FirstPersonCameraComponent->RelativeLocation, FVector(0.0f, 0.0f, 64.0f));
+  EXPECT_TRUE(Character->FirstPersonCameraComponent->bUsePawnControlRotation);
+  ASSERT_NE(Character->Mesh1P, nullptr);
+  EXPECT_EQ(Character->Mesh1P->GetName(), FString(TEXT("CharacterMesh1P")));
+  EXPECT_EQ(Character->Mesh1P->GetAttachParent(), Character->FirstPersonCameraComponent);
+  EXPECT_EQ(Character->Mesh1P->RelativeLocation, FVector(0.0f, 0.0f, -150.0f));
+  EXPECT_TRUE(Character->Mesh1P->bOnlyOwnerSee);
+  EXPECT_FALSE(Character->Mesh1P->CastShadow);
+  EXPECT_FALSE(Character->Mesh1P->bCastDynamicShadow);
+  ASSERT_NE(Character->SceneCaptureComponentCube, nullptr);
+  EXPECT_EQ(Character->SceneCaptureComponentCube->GetName(), FString(TEXT("SceneCapture")));
+  EXPECT_TRUE(Character->SceneCaptureComponentCube->bCaptureEveryFrame);
+  // The engine's own begin play ran: the components began play too.
+  EXPECT_TRUE(Character->GetCharacterMovement()->HasBegunPlay());
+  EXPECT_TRUE(Character->FirstPersonCameraComponent->HasBegunPlay());
+  EXPECT_EQ(GVRCharacterController, Controller);
+}
 
 TEST_F(FCharacterTest, TheForwardKeyWalksAtTheWalkSpeedUntilTheWallStopsIt)
 {
