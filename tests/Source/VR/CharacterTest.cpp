@@ -51,12 +51,15 @@ protected:
     static std::atomic<int> Counter{0};
     ContentDir = std::filesystem::temp_directory_path() /
                  ("vr-character-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
-    std::filesystem::copy(std::filesystem::path(__FILE__).parent_path() / "CharacterContent", ContentDir,
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SourceContent(), ContentDir, std::filesystem::copy_options::recursive);
     FPaths::SetGameContentDir(FromUtf8(ContentDir.string() + "/"));
     Driver = MakeUnique<FSlateTestDriver>(FVector2D(1280.0f, 720.0f));
     GEngine = NewObject<UEngine>();
     ASSERT_TRUE(GEngine->Start(1280, 720));
+    if (!Level().IsEmpty())
+    {
+      ASSERT_TRUE(GEngine->LoadMap(Level()));
+    }
     GEngine->FixedFrameRate = 60.0f;
     GEngine->bUseFixedFrameRate = true;
     Controller = Cast<AVRPlayerController>(World()->GetFirstPlayerController());
@@ -79,6 +82,13 @@ protected:
     std::error_code Error;
     std::filesystem::remove_all(ContentDir, Error);
   }
+
+  /** The content the test copies and plays on, and the level it opens after the start level. */
+  virtual std::filesystem::path SourceContent() const
+  {
+    return std::filesystem::path(__FILE__).parent_path() / "CharacterContent";
+  }
+  virtual FString Level() const { return FString(); }
 
   UWorld* World() const { return GEngine->GetGameWorld(); }
   void Tick(int32 Frames)
@@ -137,7 +147,42 @@ protected:
   AVRPlayerController* Controller = nullptr;
   AVRCharacter* Character = nullptr;
 };
+
+/** The demo's own content and room. */
+class FDemoRoomCharacterTest : public FCharacterTest
+{
+protected:
+  std::filesystem::path SourceContent() const override { return VR_DEMO_CONTENT; }
+  FString Level() const override { return TEXT("/Game/Maps/Map_Room"); }
+};
 }  // namespace
+
+TEST_F(FDemoRoomCharacterTest, InTheDemoRoomTheCharacterStepsOntoTheRugAndTheTableStopsIt)
+{
+  // The table's top spans X from 220 to 340 at a height the character cannot step over; the rug
+  // (2 high) lies under it from X = 155.
+  const FVector Start = Character->GetActorLocation();
+  EXPECT_NEAR(Start.X, 0.0f, 0.01f);
+  EXPECT_GT(Start.Z, 96.0f);
+  EXPECT_LT(Start.Z, 96.0f + 2.5f);
+  ASSERT_TRUE(Driver->KeyDown(EKeys::Up));
+  Tick(60);
+  ASSERT_TRUE(Driver->KeyUp(EKeys::Up));
+  const FVector Stopped = Character->GetActorLocation();
+  EXPECT_LE(Stopped.X, 220.0f - Radius);
+  EXPECT_GE(Stopped.X, 220.0f - Radius - 0.2f);
+  EXPECT_GT(Stopped.Z, 2.0f + 96.0f);
+  EXPECT_LT(Stopped.Z, 2.0f + 96.0f + 2.5f);
+  EXPECT_TRUE(Character->GetCharacterMovement()->IsMovingOnGround());
+
+  // To the left the walk goes on until the cabinet against the left wall (its front at Y = -445).
+  ASSERT_TRUE(Driver->KeyDown(EKeys::A));
+  Tick(120);
+  ASSERT_TRUE(Driver->KeyUp(EKeys::A));
+  EXPECT_LE(Character->GetActorLocation().Y, -445.0f + Radius + 0.2f);
+  EXPECT_GE(Character->GetActorLocation().Y, -445.0f + Radius);
+  EXPECT_NEAR(Character->GetActorLocation().X, Stopped.X, 0.1f);
+}
 
 TEST_F(FCharacterTest, TheKeyboardCharacterIsBuiltAndBeginsPlayAsTheEngineExpects)
 {
