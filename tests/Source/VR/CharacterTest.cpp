@@ -56,18 +56,21 @@ protected:
     Driver = MakeUnique<FSlateTestDriver>(FVector2D(1280.0f, 720.0f));
     GEngine = NewObject<UEngine>();
     ASSERT_TRUE(GEngine->Start(1280, 720));
+    GEngine->FixedFrameRate = 60.0f;
+    GEngine->bUseFixedFrameRate = true;
+    // A start level may travel on by itself; that travel ends before the test's level opens.
+    Tick(1);
     if (!Level().IsEmpty())
     {
       ASSERT_TRUE(GEngine->LoadMap(Level()));
+      ASSERT_FALSE(GEngine->HasPendingTravel());
     }
-    GEngine->FixedFrameRate = 60.0f;
-    GEngine->bUseFixedFrameRate = true;
+    Tick(5);
     Controller = Cast<AVRPlayerController>(World()->GetFirstPlayerController());
     ASSERT_NE(Controller, nullptr);
     Character = Cast<AVRCharacter>(Controller->GetPawn());
     ASSERT_NE(Character, nullptr);
     ASSERT_TRUE(Controller->HUDWidget.IsValid());
-    Tick(5);
   }
 
   void TearDown() override
@@ -86,7 +89,7 @@ protected:
   /** The content the test copies and plays on, and the level it opens after the start level. */
   virtual std::filesystem::path SourceContent() const
   {
-    return std::filesystem::path(__FILE__).parent_path() / "CharacterContent";
+    return std::filesystem::path(VR_DEMO_CONTENT) / "../tests/Source/VR/CharacterContent";
   }
   virtual FString Level() const { return FString(); }
 
