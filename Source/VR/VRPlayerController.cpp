@@ -14,7 +14,9 @@
 #include "UObject/CompiledIn.h"
 #include "Widgets/SWindow.h"
 
-IMPLEMENT_UCLASS(AVRPlayerController, "/Script/VR", CLASS_RequiredAPI)
+// With the engine base's own flags (configuration, not placeable, instanced references).
+IMPLEMENT_UCLASS(AVRPlayerController, "/Script/VR",
+                 CLASS_RequiredAPI | CLASS_HasInstancedReference | CLASS_Config | CLASS_NotPlaceable)
 {
   REFLECT_CONFIG(Game);
   REFLECT_PROPERTY(TimeTick, EditAnywhere, BlueprintReadWrite);
