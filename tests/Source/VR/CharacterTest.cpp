@@ -21,6 +21,7 @@
 #include "UObject/Casts.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "Fixtures/GameContentFixture.h"
 #include "GameStatics.h"
 #include "NewVRCharacter.h"
 #include "SEditorBox.h"
@@ -31,10 +32,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -43,16 +42,14 @@ constexpr float Frame = 1.0f / 60.0f;
 constexpr float WallX = 1000.0f;
 constexpr float Radius = 42.0f;
 
-class FCharacterTest : public ::testing::Test
+class FCharacterTest : public FGameContentFixture
 {
 protected:
   void SetUp() override
   {
-    static std::atomic<int> Counter{0};
-    ContentDir = std::filesystem::temp_directory_path() /
-                 ("vr-character-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
-    std::filesystem::copy(SourceContent(), ContentDir, std::filesystem::copy_options::recursive);
-    FPaths::SetGameContentDir(FromUtf8(ContentDir.string() + "/"));
+    FGameContentFixture::SetUp();
+    std::filesystem::copy(SourceContent(), ContentDir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     Driver = MakeUnique<FSlateTestDriver>(FVector2D(1280.0f, 720.0f));
     GEngine = NewObject<UEngine>();
     ASSERT_TRUE(GEngine->Start(1280, 720));
@@ -82,8 +79,7 @@ protected:
       GEngine = nullptr;
     }
     Driver.Reset();
-    std::error_code Error;
-    std::filesystem::remove_all(ContentDir, Error);
+    FGameContentFixture::TearDown();
   }
 
   /** The content the test copies and plays on, and the level it opens after the start level. */
@@ -145,7 +141,6 @@ protected:
     Tick(1);
   }
 
-  std::filesystem::path ContentDir;
   TUniquePtr<FSlateTestDriver> Driver;
   AVRPlayerController* Controller = nullptr;
   AVRCharacter* Character = nullptr;
