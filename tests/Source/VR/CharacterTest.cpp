@@ -180,6 +180,32 @@ TEST_F(FDemoRoomCharacterTest, InTheDemoRoomTheCharacterStepsOntoTheRugAndTheTab
   EXPECT_LE(Character->GetActorLocation().Y, -445.0f + Radius + 0.2f);
   EXPECT_GE(Character->GetActorLocation().Y, -445.0f + Radius);
   EXPECT_NEAR(Character->GetActorLocation().X, Stopped.X, 0.1f);
+
+  // The room's character switch: the second character flies level beside the table, and the
+  // sofa (its seat's front at X = 355) still stops it.
+  AActor* Scene = nullptr;
+  for (TActorIterator<AActor> It(World()); It; ++It)
+  {
+    Scene = It->GetName() == TEXT("RoomScene") ? *It : Scene;
+  }
+  ASSERT_NE(Scene, nullptr);
+  UFunction* Switch = Scene->FindFunction(TEXT("BP_ChangeCharacter"));
+  ASSERT_NE(Switch, nullptr);
+  Scene->ProcessEvent(Switch, nullptr);
+  EXPECT_TRUE(Character->GetCharacterMovement()->IsFlying());
+  const FVector Flying = Character->GetActorLocation();
+  ASSERT_TRUE(Driver->KeyDown(EKeys::D));
+  Tick(30);
+  ASSERT_TRUE(Driver->KeyUp(EKeys::D));
+  ASSERT_TRUE(Driver->KeyDown(EKeys::W));
+  Tick(60);
+  ASSERT_TRUE(Driver->KeyUp(EKeys::W));
+  EXPECT_NEAR(Character->GetActorLocation().Z, Flying.Z, 0.01f);
+  EXPECT_LE(Character->GetActorLocation().X, 355.0f - Radius);
+  EXPECT_GE(Character->GetActorLocation().X, 355.0f - Radius - 0.2f);
+  Scene->ProcessEvent(Switch, nullptr);
+  Tick(60);
+  EXPECT_TRUE(Character->GetCharacterMovement()->IsMovingOnGround());
 }
 
 TEST_F(FCharacterTest, TheKeyboardCharacterIsBuiltAndBeginsPlayAsTheEngineExpects)
@@ -205,6 +231,8 @@ TEST_F(FCharacterTest, TheKeyboardCharacterIsBuiltAndBeginsPlayAsTheEngineExpect
   EXPECT_TRUE(Character->GetCharacterMovement()->HasBegunPlay());
   EXPECT_TRUE(Character->FirstPersonCameraComponent->HasBegunPlay());
   EXPECT_EQ(GVRCharacterController, Controller);
+  // The keyboard character is not the one the camera path and the export work with.
+  EXPECT_EQ(Controller->VRCharacter, nullptr);
 }
 
 TEST_F(FCharacterTest, TheForwardKeyWalksAtTheWalkSpeedUntilTheWallStopsIt)
