@@ -5,6 +5,7 @@
 
 #include "GlobalStyle.h"
 #include "HAL/PlatformProcess.h"
+#include "MemberRunnable.h"
 #include "Misc/Paths.h"
 #include "Styling/SlateStyle.h"
 
@@ -13,7 +14,9 @@
 TSharedPtr<FSlateStyleSet> GlobalStyleInstance;
 const FName FGlobalStyle::TypeName(TEXT("FGlobalStyle"));
 
+TMap<FString, TUniquePtr<FMemberRunnable>> GNamedRunnables;
 TArray<FMaterialRecord> GMaterialRecords;
+TQueue<TArray<FColor>> GExportFrameQueue;
 TArray<TSharedPtr<FJsonValue>> GSavedMaterials;
 TArray<int32> GPendingMaterialRequests;
 TSharedPtr<FJsonObject> GSceneConfig;
@@ -35,6 +38,9 @@ TArray<TSharedPtr<FString>> GMaterialCategoryOptions;
 FString GDownloadMaterialName;
 TArray<FMaterialListEntry> GMaterialList;
 
+FEvent* const GExportFrameEvent = FPlatformProcess::CreateSynchEvent(false);
+FPlatformNamedPipe GExportVideoPipe;
+
 FString GServerKey;
 FString GPanoramaId;
 FString GUploadUrl;
@@ -42,6 +48,8 @@ FString GServerUrl;
 FString GSceneConfigPath;
 FString GParamPath;
 FString GTempDir;
+
+FCriticalSection GExportFrameLock;
 
 TArray<TSharedPtr<FJsonValue>> GPendingSaveMaterials;
 TSharedPtr<FJsonObject> GPendingSaveScenes;

@@ -11,16 +11,28 @@
 #include "Dom/JsonValue.h"
 #include "Logging/LogMacros.h"
 #include "MaterialRecord.h"
+#include "Containers/Map.h"
+#include "Containers/Queue.h"
+#include "HAL/CriticalSection.h"
+#include "HAL/Event.h"
+#include "HAL/PlatformNamedPipe.h"
+#include "Math/Color.h"
 #include "Templates/SharedPointer.h"
+#include "Templates/UniquePtr.h"
 
 class AVRPlayerController;
+class FMemberRunnable;
 class FSlateStyleSet;
 
 /** The game's style set (empty until the first GetGlobalStyle). */
 extern TSharedPtr<FSlateStyleSet> GlobalStyleInstance;
 
+/** Every started worker thread by name (MemberRunnable.h); FString keys ignore letter case. */
+extern TMap<FString, TUniquePtr<FMemberRunnable>> GNamedRunnables;
 /** The editable material slots of the current level, rebuilt at each level start. */
 extern TArray<FMaterialRecord> GMaterialRecords;
+/** Frames captured for the video export, handed to its worker; touched only under GExportFrameLock. */
+extern TQueue<TArray<FColor>> GExportFrameQueue;
 /** The "Materials" array of the last applied or saved scene configuration. */
 extern TArray<TSharedPtr<FJsonValue>> GSavedMaterials;
 /** Request numbers of material applications waiting for a download. */
@@ -51,6 +63,12 @@ extern FString GDownloadMaterialName;
 /** The tiles of the material grid. */
 extern TArray<FMaterialListEntry> GMaterialList;
 
+/** The export worker's signal that it took a frame (auto-reset); never destroyed, so a late signal
+ *  from the worker is always safe. */
+extern FEvent* const GExportFrameEvent;
+/** The pipe that carries the exported frames to the encoder. */
+extern FPlatformNamedPipe GExportVideoPipe;
+
 extern FString GServerKey;
 /** The part of GServerKey between its first and second "|" (the panorama viewer's id). */
 extern FString GPanoramaId;
@@ -59,6 +77,9 @@ extern FString GServerUrl;
 extern FString GSceneConfigPath;
 extern FString GParamPath;
 extern FString GTempDir;
+
+/** Guards GExportFrameQueue and its frame counter. */
+extern FCriticalSection GExportFrameLock;
 
 /** The "Materials" array and "Scenes" object of the save request in flight. */
 extern TArray<TSharedPtr<FJsonValue>> GPendingSaveMaterials;

@@ -9,6 +9,11 @@ FMaterialRecord GetMaterialRecord(int32 Index)
   return GMaterialRecords[Index];
 }
 
+TArray<FMaterialRecord>& GetMaterialRecords()
+{
+  return GMaterialRecords;
+}
+
 int32 FindMaterialRecord(FString Name, int32 MaterialSlot)
 {
   for (int32 Index = 0; Index < GMaterialRecords.Num(); ++Index)

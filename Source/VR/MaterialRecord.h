@@ -39,6 +39,9 @@ struct FMaterialListEntry
 /** A copy of the record at Index of GMaterialRecords; the index must be inside the array. */
 FMaterialRecord GetMaterialRecord(int32 Index);
 
+/** GMaterialRecords itself. */
+TArray<FMaterialRecord>& GetMaterialRecords();
+
 /** The first record whose object name equals Name ignoring case and whose slot is MaterialSlot;
  *  -1 when none does. */
 int32 FindMaterialRecord(FString Name, int32 MaterialSlot);
