@@ -82,7 +82,9 @@ protected:
     FGameContentFixture::TearDown();
   }
 
-  /** The content the test copies and plays on, and the level it opens after the start level. */
+  /** The content the test copies and plays on, and the level it opens after the start level.
+   *  The test content's assets have names of their own: loaded assets stay for the process, and
+   *  the demo room's test runs in the same one. */
   virtual std::filesystem::path SourceContent() const
   {
     return std::filesystem::path(VR_DEMO_CONTENT) / "../tests/Source/VR/CharacterContent";
