@@ -202,11 +202,13 @@ TEST_F(WebServiceTest, MaterialListAnswersEachWayTheEditorAsks)
     std::vector<int64_t> Ids;
   };
   const FCase Cases[] = {
-    {0, "", 0, {1, 2}},                          // the editor opens: top-level categories
+    {0, "", 0, {1, 2, 4, 5, 6, 106, 107, 108}},  // the editor opens: top-level categories, then materials
     {1, "", 1, {3, 103}},                        // a category tile: sub-categories, then materials
     {3, "", 3, {101, 102}},
     {0, "木地板", 3, {101, 102}},                // the same category chosen by name
-    {0, "所有材质", 0, {101, 102, 103, 104, 105}},  // the all-materials option
+    {4, "", 4, {7, 110, 111, 112, 113, 114, 115, 116}},
+    {0, "复古砖", 7, {117, 118}},
+    {0, "所有材质", 0, {101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122}},
     {0, "没有这个分类", 0, {}},
     {999, "", 999, {}},
   };
@@ -265,14 +267,18 @@ TEST_F(WebServiceTest, ArchiveDownloadUnpacksIntoTheMaterialAsset)
   ASSERT_GT(Unpacker, 0);
   ASSERT_EQ(WaitExit(Unpacker), 0);
 
+  // The asset in the layer's material format: scalar, vector and texture parameters.
   const json Asset = json::parse(ReadBytes(MatDir / "M_Wall_Paint.json"));
   EXPECT_EQ(Asset["Kind"], "Material");
-  for (const char* Parameter : {"sel", "BaseColor", "BaseMap_D", "BaseMap_In", "NormalIntensity", "UvScale", "UvRota"})
+  for (const char* Parameter : {"sel", "BaseMap_D", "BaseMap_In", "NormalIntensity", "UvScale", "UvRota"})
   {
-    EXPECT_TRUE(Asset["Parameters"].contains(Parameter)) << Parameter;
+    EXPECT_TRUE(Asset["ScalarParameters"][Parameter].is_number()) << Parameter;
   }
-  EXPECT_EQ(Asset["Parameters"]["BaseColor"].size(), 4u);
-  EXPECT_EQ(Asset["Textures"]["BaseMap"], "/Game/mat/T_Wall_Paint_D");
+  EXPECT_EQ(Asset["ScalarParameters"]["sel"], 0);
+  EXPECT_EQ(Asset["VectorParameters"]["BaseColor"].size(), 4u);
+  EXPECT_EQ(Asset["TextureParameters"]["BaseMap"], "/Game/mat/T_Wall_Paint_D");
+  EXPECT_FALSE(Asset.contains("Parameters"));
+  EXPECT_FALSE(Asset.contains("Textures"));
   EXPECT_EQ(ReadBytes(MatDir / "T_Wall_Paint_D.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
 
   // No archive for an unknown material: the reply the client reports as a failed download.
@@ -280,9 +286,38 @@ TEST_F(WebServiceTest, ArchiveDownloadUnpacksIntoTheMaterialAsset)
             json({{"FileSize", 0}, {"FileUrl", ""}}));
 }
 
+// Every listed material has its icon and an archive whose asset names textures the archive holds.
+TEST_F(WebServiceTest, EveryMaterialHasItsIconAndArchive)
+{
+  const json All = ActOk("MaterialList", {{"ParentId", 0}, {"CategoryName", "所有材质"}})["Materials"];
+  ASSERT_GE(All.size(), 20u);
+  for (const json& Entry : All)
+  {
+    const std::string Name = Entry["MaterialName"];
+    SCOPED_TRACE(Name);
+    const httplib::Result Icon = Act("DownloadMaterialIcon", {{"Id", Entry["MaterialId"]}, {"Rand", 1}});
+    ASSERT_TRUE(Icon);
+    EXPECT_EQ(Icon->status, 200);
+    EXPECT_EQ(Icon->body.substr(0, 3), "\xFF\xD8\xFF");
+    const fs::path Archive = Catalogue / "archives" / (Name + ".7z");
+    ASSERT_TRUE(fs::is_regular_file(Archive));
+    const fs::path Out = Temp / "unpacked" / Name;
+    const pid_t Unpacker = Spawn({SEVEN_ZA, "x", Archive.string(), "-o" + Out.string(), "-bso0", "-bsp0"}, {}, -1);
+    ASSERT_GT(Unpacker, 0);
+    ASSERT_EQ(WaitExit(Unpacker), 0);
+    const json Asset = json::parse(ReadBytes(Out / (Name + ".json")));
+    ASSERT_TRUE(Asset["TextureParameters"].is_object());
+    for (const auto& [Role, Path] : Asset["TextureParameters"].items())
+    {
+      const std::string Texture = Path.get<std::string>().substr(std::string("/Game/mat/").size());
+      EXPECT_TRUE(fs::is_regular_file(Out / (Texture + ".png"))) << Role;
+    }
+  }
+}
+
 TEST_F(WebServiceTest, SavedConfigurationReadsBack)
 {
-  const json Categories = json::array({"所有材质", "地板", "墙面"});
+  const json Categories = json::array({"所有材质", "地板", "墙面", "瓷砖", "布艺", "金属"});
   EXPECT_EQ(ActOk("ReadConfig"), json({{"MaterialCategory", Categories}}));
 
   EXPECT_EQ(ActOk("SaveConfig", SavedConfig()), json({{"status", 1}}));
