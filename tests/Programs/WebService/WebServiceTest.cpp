@@ -540,3 +540,84 @@ TEST_F(WebServiceTest, MalformedRequestsAreRefused)
   ASSERT_TRUE(NotMultipart);
   EXPECT_EQ(NotMultipart->status, 400);
 }
+
+namespace
+{
+// The bytes of the first "data:<type>;base64," picture in Page, and its type.
+std::pair<std::string, std::string> EmbeddedPicture(const std::string& Page)
+{
+  const size_t Start = Page.find("src=\"data:");
+  const size_t Comma = Page.find(";base64,", Start);
+  const size_t End = Page.find('"', Comma);
+  if (Start == std::string::npos || Comma == std::string::npos || End == std::string::npos)
+  {
+    return {};
+  }
+  const std::string Type = Page.substr(Start + 10, Comma - Start - 10);
+  const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string Bytes;
+  uint32_t Bits = 0;
+  int Count = 0;
+  for (size_t At = Comma + 8; At < End && Page[At] != '='; ++At)
+  {
+    Bits = (Bits << 6) | static_cast<uint32_t>(Alphabet.find(Page[At]));
+    if ((Count += 6) >= 8)
+    {
+      Count -= 8;
+      Bytes += static_cast<char>((Bits >> Count) & 0xFF);
+    }
+  }
+  return {Type, Bytes};
+}
+}  // namespace
+
+// The pages a browser opens without the key: the panorama and its detail page name pid and aid
+// and show the picture filed under aid; anything else is a plain "not found".
+TEST_F(WebServiceTest, PanoramaPagesShowThePictureFiledUnderTheirAid)
+{
+  std::string Jpeg("\xFF\xD8\xFF\xE0", 4);
+  for (int i = 0; i < 5000; ++i)
+  {
+    Jpeg += static_cast<char>(i * 7 % 256);
+  }
+  const json First = json::parse(Upload("HighresScreenshot00001.png", "first picture")->body);
+  const json Second = json::parse(Upload("HighresScreenshot00002.png", Jpeg)->body);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", First["url"]}})["aid"], 1);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Second["url"]}})["aid"], 2);
+
+  for (const char* Path : {"/plates/ue4", "/plates/Ue4Detail"})
+  {
+    SCOPED_TRACE(Path);
+    const httplib::Result Page = Get(std::string(Path) + "?pid=1001&aid=2");
+    ASSERT_TRUE(Page);
+    EXPECT_EQ(Page->status, 200);
+    EXPECT_EQ(Page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(Page->body.find("<span id=\"pid\">1001</span>"), std::string::npos);
+    EXPECT_NE(Page->body.find("<span id=\"aid\">2</span>"), std::string::npos);
+    EXPECT_EQ(EmbeddedPicture(Page->body), std::make_pair(std::string("image/jpeg"), Jpeg));
+
+    // A pid is shown as text, never as markup.
+    const httplib::Result Odd = Get(std::string(Path) + "?pid=" + Encode("p&q <b>x</b>") + "&aid=1");
+    ASSERT_TRUE(Odd);
+    EXPECT_EQ(Odd->status, 200);
+    EXPECT_NE(Odd->body.find("<span id=\"pid\">p&amp;q &lt;b&gt;x&lt;/b&gt;</span>"), std::string::npos) << Odd->body;
+    EXPECT_EQ(EmbeddedPicture(Odd->body).second, "first picture");
+
+    for (const std::string Query : {"?pid=1001&aid=3", "?pid=1001&aid=0", "?pid=1001&aid=-1", "?pid=1001&aid=1x",
+                                    "?pid=1001", "", "?aid=99999999999"})
+    {
+      SCOPED_TRACE(Query);
+      const httplib::Result Missing = Get(Path + Query);
+      ASSERT_TRUE(Missing);
+      EXPECT_EQ(Missing->status, 404);
+      EXPECT_NE(Missing->body.find("not found"), std::string::npos);
+      EXPECT_EQ(Missing->body.find("data:"), std::string::npos);
+    }
+  }
+
+  const httplib::Result Help = Get("/helpercenter.html");
+  ASSERT_TRUE(Help);
+  EXPECT_EQ(Help->status, 200);
+  EXPECT_EQ(Help->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(Help->body.find("<html"), std::string::npos);
+}
