@@ -2,13 +2,32 @@
 // overlay lists them.
 #include "SHUDWidget.h"
 
+#include "SEditorBox.h"
 #include "SParamAdjust.h"
+#include "SSpeedWidget.h"
 #include "Widgets/SOverlay.h"
 
 void SHUDWidget::Construct(const FArguments& InArgs)
 {
   PlayerController = InArgs._PlayerController;
-  ChildSlot[SAssignNew(Overlay, SOverlay)];
+  // Built topmost first; the overlay lists them bottom first.
+  SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
   SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
-  Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))[ParamAdjustWidget.ToSharedRef()];
+  SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
+  ChildSlot
+  [
+    SAssignNew(Overlay, SOverlay)
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)
+    [
+      EditorBox.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))
+    [
+      ParamAdjustWidget.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
+    [
+      SpeedWidget.ToSharedRef()
+    ]
+  ];
 }

@@ -9,8 +9,10 @@
 #include "Widgets/SCompoundWidget.h"
 
 class AVRPlayerController;
+class SEditorBox;
 class SOverlay;
 class SParamAdjust;
+class SSpeedWidget;
 
 class SHUDWidget : public SCompoundWidget
 {
@@ -24,6 +26,10 @@ public:
   TWeakObjectPtr<AVRPlayerController> PlayerController;
   /** The overlay the panels are slots of. */
   TSharedPtr<SOverlay> Overlay;
-  /** The scene parameter panel, hidden until the tool bar shows it. */
+  /** The material and scene editor (top left, created Hidden). */
+  TSharedPtr<SEditorBox> EditorBox;
+  /** The scene parameter panel (top left below the title, created Hidden). */
   TSharedPtr<SParamAdjust> ParamAdjustWidget;
+  /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
+  TSharedPtr<SSpeedWidget> SpeedWidget;
 };

@@ -10,6 +10,7 @@
 #include "GameStatics.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/CString.h"
+#include "NewVRCharacter.h"
 #include "SHUDWidget.h"
 #include "UObject/CompiledIn.h"
 #include "Widgets/SWindow.h"
@@ -107,6 +108,7 @@ void AVRPlayerController::BeginPlay()
 {
   Super::BeginPlay();
   FindSceneActors();
+  VRCharacter = Cast<ANewVRCharacter>(GetPawn());
   GVRPlayerController = this;
   UARMaterialManager::Initialize(this);
   SetWindowTitle();

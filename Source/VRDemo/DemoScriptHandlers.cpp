@@ -1,8 +1,11 @@
 // The script functions of the demo content. The start level's loader opens the room; the room's
 // scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
-// resets them; the functions the layer has nothing to act on (teleport, character switch, music,
-// shadow scale) log what they were asked.
+// resets them, and its character switch makes the player's character fly or walk; the functions
+// the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
 #include "Engine/World.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Kismet/GameplayStatics.h"
 #include "GameFramework/Actor.h"
 #include "Logging/LogMacros.h"
 #include "Math/Color.h"
@@ -83,6 +86,17 @@ void RecoveryDefault(const FScriptCall& Call)
   }
 }
 
+/** The room's second character is the first one flying: it leaves the floor's gravity and moves
+ *  level through the room, still stopped by walls and furniture; the switch again lands it. */
+void ChangeCharacter(const FScriptCall& Call)
+{
+  const ACharacter* Character = Call.Self ? UGameplayStatics::GetPlayerCharacter(Call.Self, 0) : nullptr;
+  if (UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr)
+  {
+    Movement->SetMovementMode(Movement->IsFlying() ? MOVE_Falling : MOVE_Flying);
+  }
+}
+
 void LogCall(const FScriptCall& Call)
 {
   UE_LOG(LogDemoContent, Log, TEXT("%s called on %s"), *Call.Function->GetName(), *Call.Self->GetName());
@@ -99,6 +113,7 @@ struct FDemoHandlers
     Registry.RegisterHandler(FName(TEXT("Demo.Hbaoset")), &Hbaoset);
     Registry.RegisterHandler(FName(TEXT("Demo.SceneReference")), &SceneReference);
     Registry.RegisterHandler(FName(TEXT("Demo.RecoveryDefault")), &RecoveryDefault);
+    Registry.RegisterHandler(FName(TEXT("Demo.ChangeCharacter")), &ChangeCharacter);
     Registry.RegisterHandler(FName(TEXT("Demo.LogCall")), &LogCall);
   }
 };
