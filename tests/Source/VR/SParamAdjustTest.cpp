@@ -17,6 +17,7 @@
 #include "SlateTestDriver.h"
 #include "VRPlayerController.h"
 #include "WebServiceProcess.h"
+#include "Widgets/Colors/SColorPicker.h"
 #include "WorldEnvironment.h"
 #include "mdk/ConfigFile.h"
 
@@ -393,6 +394,8 @@ TEST_F(FParamAdjustTest, RowsChangeTheValuesRewriteTheConfiguredSectionAndCallTh
 {
   StartLevel();
   ShowPanel();
+  // The HUD keeps it at the left, below the title area.
+  EXPECT_EQ(Driver->GetRect(*Panel).GetTopLeft(), FVector2D(0.0f, 100.0f));
   const std::string Defaults = Section(ConfigText(), "DefParam");
 
   // The hue slider dragged to its right end.
@@ -824,4 +827,27 @@ TEST_F(FParamAdjustTest, TheParameterFileRoundTripsExactlyAndBadFilesChangeNothi
   Partial[1] = 2.5f;
   EXPECT_EQ(PanelValues(*Alone), Partial);
   EXPECT_EQ(ReadContentFile("cli.ini"), Config);
+}
+
+TEST_F(FParamAdjustTest, TheSkyColourPickerKeepsItsColourAndWritesTextOnlyWhereThereIsABlock)
+{
+  FSlateTestDriver Standalone;
+  TSharedPtr<SParamAdjust> Alone = SNew(SParamAdjust).HUDWidget(nullptr);
+  EXPECT_TRUE(Alone->OpenSkyColorPicker().IsEventHandled());
+  const TSharedRef<SWindow> Window = FSlateApplication::Get().GetTopLevelWindows().Last();
+  EXPECT_EQ(ToUtf8(Window->GetTitle().ToString()), "编辑天空全局色");
+  EXPECT_EQ(Window->GetClientSizeInScreen(), FVector2D(460.0f, 458.0f));
+  const TSharedPtr<SColorPicker> Picker = Standalone.Find<SColorPicker>();
+  ASSERT_TRUE(Picker.IsValid());
+
+  // The panel has no text block for the colour: the commit keeps the colour and sets no text.
+  const FLinearColor Picked(0.5f, 0.25f, 1.0f, 1.0f);
+  Picker->SetNewTargetColor(Picked);
+  EXPECT_EQ(Alone->GetSkyColor(), Picked);
+  EXPECT_EQ(Alone->SkyColorHSV, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+
+  Alone->SkyColorText = SNew(STextBlock);
+  Alone->OnSkyColorCommitted(FLinearColor(1.2f, 0.25f, -0.1f, 0.5f));
+  EXPECT_EQ(ToUtf8(FSlateTestDriver::GetWidgetText(*Alone->SkyColorText)), "(R=255,G=63,B=0,A=127)");
+  FSlateApplication::Get().RequestDestroyWindow(Window);
 }
