@@ -473,6 +473,13 @@ TEST_F(FParamAdjustTest, WithoutAReferenceActorTheFileIsWrittenAndNothingIsCalle
   EXPECT_EQ(Panel->ThinClouds, 1.25f);
   EXPECT_NE(Section(ConfigText(), "CfgParam").find("\tThinClouds=1.25\n"), std::string::npos);
   EXPECT_TRUE(GCalls.empty());
+
+  // A cli.ini that cannot be written is reported; the value is still held.
+  fs::remove(ContentDir / "cli.ini");
+  fs::create_directories(ContentDir / "cli.ini");
+  TypeIntoRow(0, TEXT("2"));
+  EXPECT_EQ(Panel->ThinClouds, 2.0f);
+  EXPECT_EQ(Log.Count("could not be written to " + (ContentDir / "cli.ini").string()), 1);
 }
 
 TEST_F(FParamAdjustTest, TheDemoRoomFollowsTheRows)
