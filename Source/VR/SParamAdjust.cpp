@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogParamAdjust, Log, All);
 
@@ -54,8 +55,9 @@ const TCHAR* const ValueKeys[NumKeys] = {
 const char* const DefaultSection = "DefParam";
 const char* const ConfiguredSection = "CfgParam";
 
-/** The eleven value slots of a panel, in key order. */
-std::array<float*, NumKeys> ValueSlots(SParamAdjust& Panel)
+/** The eleven value slots of a panel, in key order (read-only for a const panel). */
+template <class PanelType>
+std::array<decltype(&std::declval<PanelType&>().ThinClouds), NumKeys> ValueSlots(PanelType& Panel)
 {
   return {&Panel.ThinClouds,     &Panel.CloudsLight,    &Panel.SkyColorHSV.R, &Panel.SkyColorHSV.G,
           &Panel.SkyColorHSV.B,  &Panel.SkyColorHSV.A,  &Panel.Vignette,      &Panel.Saturation,
@@ -453,7 +455,7 @@ FLinearColor SParamAdjust::GetSkyColor() const
 
 void SParamAdjust::ReadValues(const FJsonObject& Object)
 {
-  const std::array<float*, NumKeys> Slots = ValueSlots(*this);
+  const auto Slots = ValueSlots(*this);
   for (int32 Index = 0; Index < NumKeys; ++Index)
   {
     *Slots[Index] = static_cast<float>(Object.GetNumberField(ValueKeys[Index]));
@@ -462,7 +464,7 @@ void SParamAdjust::ReadValues(const FJsonObject& Object)
 
 void SParamAdjust::WriteValues(FJsonObject& Object) const
 {
-  const std::array<float*, NumKeys> Slots = ValueSlots(const_cast<SParamAdjust&>(*this));
+  const auto Slots = ValueSlots(*this);
   for (int32 Index = 0; Index < NumKeys; ++Index)
   {
     // An infinite or undefined value (a huge number from a reply) has no JSON form; it is written
@@ -478,7 +480,7 @@ void SParamAdjust::SyncConfigFile(bool bLoadDefaults)
   const std::string Utf8Path = ToUtf8(Path);
   // A missing file reads as empty and is created by the save; nothing stops the program.
   mdk::ConfigFile File(Utf8Path.c_str());
-  const std::array<float*, NumKeys> Slots = ValueSlots(*this);
+  const auto Slots = ValueSlots(*this);
   if (bLoadDefaults)
   {
     mdk::CFGSection& Defaults = File.GetSection(DefaultSection);
