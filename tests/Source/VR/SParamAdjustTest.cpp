@@ -679,6 +679,15 @@ TEST_F(FParamAdjustTest, RepliesAreReadByTheirOwnRequestAndTheReplyRule)
   // Alpha included: the level receives a fully transparent black sky.
   ExpectNearAll(CallValues(GCalls.back()), {0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0}, 0.0f);
 
+  // A hue outside 0 to 360 is kept as given and reaches the level as the same angle on the circle.
+  SetReply(200, R"({"status": 2, "SkyGlobal_R": -30, "SkyGlobal_G": 1, "SkyGlobal_B": 1, "SkyGlobal_A": 1})");
+  Panel->PostReadData();
+  ASSERT_TRUE(FramesUntilLogged("values loaded", Log.Count("values loaded") + 1));
+  EXPECT_EQ(Panel->SkyColorHSV.R, -30.0f);
+  EXPECT_NEAR(GCalls.back().SkyColorR, 1.0f, 1e-6f);
+  EXPECT_NEAR(GCalls.back().SkyColorG, 0.0f, 1e-6f);
+  EXPECT_NEAR(GCalls.back().SkyColorB, 0.5f, 1e-6f);
+
   // No server at the address (read anew for each request): nothing.
   int Closed = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in Address{};
