@@ -30,7 +30,7 @@ cv::Mat WindowMinimum(const cv::Mat& plane, int radius) {
   return result;
 }
 
-cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
+cv::Mat GetDarkChannel(const cv::Mat& image, int radius, Schedule schedule) {
   if (image.depth() != CV_8U && image.depth() != CV_32F)
     RaiseAssert("HazeImg.depth() == CV_8U||HazeImg.depth() == CV_32F", "GetDarkChannel", __FILE__,
                 __LINE__);
@@ -40,11 +40,11 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
     cv::Mat bytes;
     image.convertTo(bytes, CV_8U, 255.0, 0);
     cv::Mat dark;
-    GetDarkChannel(bytes, radius).convertTo(dark, CV_32F, 0.00392156862745098, 0);
+    GetDarkChannel(bytes, radius, schedule).convertTo(dark, CV_32F, 0.00392156862745098, 0);
     return dark;
   }
   cv::Mat least = cv::Mat::zeros(image.rows, image.cols, CV_8UC1);
-  ForRows(image.rows, Schedule::Fast, [&](int begin, int end) {
+  ForRows(image.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const unsigned char* in = image.ptr<unsigned char>(y);
       unsigned char* out = least.ptr<unsigned char>(y);

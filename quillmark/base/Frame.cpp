@@ -76,8 +76,9 @@ void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule
   unsigned char* const destination = head.Destination;
   // B, G, R into three-channel pixels: each row's bytes lie back to back on both sides.
   const bool bRowCopy = schedule == Schedule::Fast && !bGrey && step == 3;
-  ForRows(schedule, result.rows, double(cols) * step * 2, [&](const cv::Range& rows) {
-    for (int y = rows.start; y < rows.end; ++y) {
+  const Stripes stripes = Stripes::OfBytes(double(cols) * step * 2);
+  ForRows(result.rows, schedule, stripes, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
       const unsigned char* in = result.ptr<unsigned char>(y);
       unsigned char* out = destination + static_cast<size_t>(y) * stride;
       if (bRowCopy)

@@ -57,7 +57,8 @@ cv::Mat TransmissionOfDark(const cv::Mat& dark) {
 }
 
 cv::Mat TransmissionStraight(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius) {
-  return TransmissionOfDark(GetDarkChannel(NormaliseByAirlight(hazy, airlight), radius));
+  return TransmissionOfDark(
+      GetDarkChannel(NormaliseByAirlight(hazy, airlight), radius, Schedule::Straight));
 }
 
 // The same steps with every per-value step looked up: the normalised byte of each channel value

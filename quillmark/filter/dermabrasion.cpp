@@ -88,7 +88,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
                            std::sqrt(std::pow(4.0, kIterations) - 1));
     const float a = static_cast<float>(std::exp(-std::sqrt(2.0) / sigmaH));
     // Along the rows: left to right, then right to left.
-    ForRowBlocks(rows, 16, Schedule::Fast, [&](int begin, int end) {
+    ForRows(rows, Schedule::Fast, Stripes::OfRows(16), [&](int begin, int end) {
       std::vector<float> w(static_cast<size_t>(cols));
       PowerCache power(a);
       for (int i = begin; i < end; ++i) {
@@ -104,7 +104,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
       }
     });
     // Down the columns: top to bottom, then bottom to top.
-    ForRowBlocks(rows, 16, Schedule::Fast, [&](int begin, int end) {
+    ForRows(rows, Schedule::Fast, Stripes::OfRows(16), [&](int begin, int end) {
       PowerCache power(a);
       for (int i = begin; i < end; ++i) {
         const float* d = vertical.ptr<float>(i);
@@ -112,7 +112,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
         for (int j = 0; j < cols; ++j) w[j] = power.Of(d[j]);
       }
     });
-    ForRowBlocks(cols, 32, Schedule::Fast, [&](int first, int last) {
+    ForRows(cols, Schedule::Fast, Stripes::OfRows(32), [&](int first, int last) {
       const int begin = first * 3;
       const int end = last * 3;
       for (int i = 1; i < rows; ++i) {

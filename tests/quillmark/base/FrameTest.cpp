@@ -3,7 +3,7 @@
 #include "base/Frame.h"
 
 #include "PixelBuffers.h"
-#include "SchedulePictures.h"
+#include "Schedules.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -56,7 +56,7 @@ TEST(WriteResult, FastScheduleWritesTheStraightBytes) {
   struct Layout {
     int Channels, Spare;
   };
-  for (const test::SchedulePicture& picture : test::SchedulePictures()) {
+  for (const test::NamedPicture& picture : test::SchedulePictures()) {
     cv::Mat grey;
     cv::cvtColor(picture.Bgr, grey, cv::COLOR_BGR2GRAY);
     for (const cv::Mat& result : {picture.Bgr, grey}) {
