@@ -4,6 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,6 +47,19 @@ cv::Mat WrapSource(const ImageBuffer& source) {
   cv::Mat bgr;
   cv::cvtColor(wrapped, bgr, cv::COLOR_BGRA2BGR);
   return bgr;
+}
+
+cv::Mat DirectDestination(const ImageHead& head) {
+  const ImageBuffer& source = head.Source;
+  if (source.Channels != 3) return cv::Mat();
+  // The bytes each buffer spans, from its first pixel to the end of its last row's pixels.
+  const size_t span = size_t(source.Height - 1) * size_t(source.Stride) + size_t(source.Width) * 3;
+  const auto from = [](const unsigned char* p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t sourceStart = from(source.Data), destinationStart = from(head.Destination);
+  if (sourceStart < destinationStart + span && destinationStart < sourceStart + span)
+    return cv::Mat();
+  return cv::Mat(source.Height, source.Width, CV_8UC3, head.Destination,
+                 static_cast<size_t>(source.Stride));
 }
 
 namespace {

@@ -67,6 +67,28 @@ void RunFilter(const char* func, const unsigned char* src, unsigned char* dst, i
   WriteResult(result, head);
 }
 
+// The destination as an 8-bit B, G, R matrix over the caller's memory that a filter may write its
+// result into straight away: when its pixels have three channels and its bytes do not overlap
+// the source's. Empty otherwise.
+cv::Mat DirectDestination(const ImageHead& head);
+
+// The flow of an export whose filter is one OpenCV step writing into an output matrix:
+// `filter(image, out)` writes its result into `out`. Where the destination allows it, `out` is
+// the destination itself, so the result is not copied once more; otherwise (or when the step
+// made a matrix of its own) the result goes through WriteResult. The step must check its
+// arguments before it writes anything, as OpenCV's do, so that a refused call leaves the
+// destination as it was.
+template <class Filter>
+void RunFilterInto(const char* func, const unsigned char* src, unsigned char* dst, int width,
+                   int height, int stride, Filter&& filter) {
+  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
+  const cv::Mat image = WrapSource(head.Source);
+  const cv::Mat direct = DirectDestination(head);
+  cv::Mat result = direct;
+  filter(image, result);
+  if (direct.empty() || result.data != direct.data) WriteResult(result, head);
+}
+
 // cv::imread that leaves the picture as stored (no turning by its EXIF orientation), as the
 // filters expect of their texture files.
 cv::Mat ReadPicture(const char* fileName, int flags);
