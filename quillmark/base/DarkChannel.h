@@ -21,7 +21,9 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius, Schedule schedule = Sch
 
 // The airlight of an 8-bit B, G, R image on its 0..255 scale: the mean colour of the
 // max(1, floor(0.001 N)) pixels with the brightest dark channel of that radius.
-cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius);
+// The fast schedule finds the same pixels, in the same order, sorting dark-channel values packed
+// with their pixel's index.
+cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius, Schedule schedule = Schedule::Fast);
 
 // The scene colour J = (I - A) / max(|t|, floor)^exponent + A of an 8-bit B, G, R image for the
 // one-channel float transmission t, rounded and saturated to 8 bits. Both schedules give the same
