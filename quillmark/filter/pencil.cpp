@@ -36,12 +36,15 @@ cv::Mat GreyOf(const ImageBuffer& buffer) {
   return grey;
 }
 
-// The pencil drawing of an 8-bit grey plane: strokes times the rendered tone. Smooths `grey`.
+// The pencil drawing of an 8-bit grey plane: strokes times the rendered tone, the tone rendered
+// beside the strokes' filterings. Smooths `grey`.
 cv::Mat DrawPencil(cv::Mat& grey, const cv::Mat& greyTexture, int halfLength, int directions,
                    double gamma) {
-  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast);
-  const cv::Mat tone = GetToneMap(grey, kPencilTone);
-  const cv::Mat paper = RenderTexture(tone, greyTexture, Schedule::Fast);
+  cv::Mat paper;
+  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast, [&] {
+    const cv::Mat tone = GetToneMap(grey, kPencilTone);
+    paper = RenderTexture(tone, greyTexture, Schedule::Fast);
+  });
   return MultiplyImages(strokes, paper, Schedule::Fast);
 }
 
@@ -66,7 +69,7 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle) {
 }
 
 cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
-                     Schedule schedule) {
+                     Schedule schedule, const std::function<void()>& beside) {
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0, 0, cv::BORDER_DEFAULT);
   const int rows = grey.rows;
   const int cols = grey.cols;
@@ -90,10 +93,15 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   kernel.row(k).setTo(1.0f);
 
   // One response per direction, so that any number of directions works alike. The directions'
-  // filterings are independent: the fast schedule makes them side by side.
+  // filterings are independent: the fast schedule makes them side by side, and the work beside
+  // them as one more task.
   const int n = std::max(directions, 0);
   std::vector<cv::Mat> responses(static_cast<size_t>(n));
-  ForTasks(n, schedule, [&](int i) {
+  ForTasks(beside ? n + 1 : n, schedule, [&](int i) {
+    if (i == n) {
+      beside();
+      return;
+    }
     const double angle = 180.0 * i / n;
     cv::filter2D(gradient, responses[size_t(i)], CV_32F, RotateKernel(kernel, angle),
                  cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);

@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+
 namespace quillmark {
 
 // The stroke half-length for `halfLength` on a picture of rows x cols: as given when above 0,
@@ -20,8 +22,11 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle);
 // strokes of half-length StrokeHalfLength(halfLength, ...) in `directions` directions (none for
 // 0 or fewer), darkened by the power `gamma`. Smooths `grey` in place (3 x 3 Gaussian) first.
 // The fast schedule makes the directions' filterings side by side and the pixel loops in stripes
-// of rows, with the same result.
+// of rows, with the same result. `beside`, when given, runs once the gradient is taken, so that
+// it may go on with the smoothed `grey` (and change it): beside the classifying filterings on the
+// fast schedule, after them on the straight one.
 cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
-                     Schedule schedule = Schedule::Fast);
+                     Schedule schedule = Schedule::Fast,
+                     const std::function<void()>& beside = nullptr);
 
 }  // namespace quillmark
