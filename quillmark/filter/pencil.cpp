@@ -36,15 +36,20 @@ cv::Mat GreyOf(const ImageBuffer& buffer) {
   return grey;
 }
 
-// The pencil drawing of an 8-bit grey plane: strokes times the rendered tone, the tone rendered
-// beside the strokes' filterings. Smooths `grey`.
+// The pencil drawing of an 8-bit grey plane: strokes times the rendered tone, the tone and its
+// spectra beside the strokes' classifying filterings, the rendering's finish beside the drawing
+// ones. Smooths `grey`.
 cv::Mat DrawPencil(cv::Mat& grey, const cv::Mat& greyTexture, int halfLength, int directions,
                    double gamma) {
+  TextureRendering started;
   cv::Mat paper;
-  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast, [&] {
+  BesideStrokes beside;
+  beside.First = [&] {
     const cv::Mat tone = GetToneMap(grey, kPencilTone);
-    paper = RenderTexture(tone, greyTexture, Schedule::Fast);
-  });
+    started = StartRenderTexture(tone, greyTexture, Schedule::Fast);
+  };
+  beside.Second = [&] { paper = FinishRenderTexture(started, Schedule::Fast); };
+  const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast, beside);
   return MultiplyImages(strokes, paper, Schedule::Fast);
 }
 
@@ -69,7 +74,7 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle) {
 }
 
 cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
-                     Schedule schedule, const std::function<void()>& beside) {
+                     Schedule schedule, const BesideStrokes& beside) {
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0, 0, cv::BORDER_DEFAULT);
   const int rows = grey.rows;
   const int cols = grey.cols;
@@ -97,9 +102,9 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   // them as one more task.
   const int n = std::max(directions, 0);
   std::vector<cv::Mat> responses(static_cast<size_t>(n));
-  ForTasks(beside ? n + 1 : n, schedule, [&](int i) {
+  ForTasks(beside.First ? n + 1 : n, schedule, [&](int i) {
     if (i == n) {
-      beside();
+      beside.First();
       return;
     }
     const double angle = 180.0 * i / n;
@@ -130,7 +135,11 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   kernel.row(k - 1).setTo(1.0f);
   kernel.row(k + 1).setTo(1.0f);
   std::vector<cv::Mat> drawn(static_cast<size_t>(n));
-  ForTasks(n, schedule, [&](int i) {
+  ForTasks(beside.Second ? n + 1 : n, schedule, [&](int i) {
+    if (i == n) {
+      beside.Second();
+      return;
+    }
     const int angle = 180 * i / n;
     cv::filter2D(responses[size_t(i)], drawn[size_t(i)], CV_32F, RotateKernel(kernel, angle),
                  cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
