@@ -6,6 +6,7 @@
 #include "base/ToneMap.h"
 #include "quillmark.h"
 
+#include <opencv2/core/hal/hal.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -52,6 +53,103 @@ cv::Mat DrawPencil(cv::Mat& grey, const cv::Mat& greyTexture, int halfLength, in
   const cv::Mat strokes = GetStrokeMap(grey, halfLength, directions, gamma, Schedule::Fast, beside);
   return MultiplyImages(strokes, paper, Schedule::Fast);
 }
+
+// cv::filter2D of a one-channel 8-bit or float picture into 32-bit float with kernels of one size
+// (centred anchor, delta 0, cv::BORDER_DEFAULT) where OpenCV takes its Fourier path, worked as
+// that path works it, value for value: the picture in tiles, each tile's spectrum times the
+// kernel's, transformed back. The tiles are independent, so they may run side by side; and with
+// several kernels over one picture each tile's spectrum is made once.
+class TiledCorrelation {
+ public:
+  // Whether cv::filter2D takes the Fourier path (and this plan holds) for the picture, its depth
+  // and the kernel size. Otherwise the caller filters with cv::filter2D.
+  static bool Applies(cv::Size image, int depth, cv::Size kernel) {
+    const bool bLargerThreshold = cv::checkHardwareSupport(CV_CPU_SSE3) && depth == CV_32F;
+    return kernel.area() >= (bLargerThreshold ? 130 : 50) && image.width >= kernel.width &&
+           image.height >= kernel.height && (depth == CV_8U || depth == CV_32F);
+  }
+
+  TiledCorrelation(cv::Size image, int depth, cv::Size kernel)
+      : Image(image), Kernel(kernel), Depth(depth > CV_8S ? CV_64F : CV_32F) {
+    const double blockScale = 4.5;
+    const int minBlockSize = 256;
+    Block.width = std::min(
+        std::max(cvRound(kernel.width * blockScale), minBlockSize - kernel.width + 1), image.width);
+    Block.height =
+        std::min(std::max(cvRound(kernel.height * blockScale), minBlockSize - kernel.height + 1),
+                 image.height);
+    Dft.width = std::max(cv::getOptimalDFTSize(Block.width + kernel.width - 1), 2);
+    Dft.height = cv::getOptimalDFTSize(Block.height + kernel.height - 1);
+    QM_ASSERT(Dft.width > 0 && Dft.height > 0, "GetStrokeMap");
+    Block.width = std::min(Dft.width - kernel.width + 1, image.width);
+    Block.height = std::min(Dft.height - kernel.height + 1, image.height);
+    TilesX = (image.width + Block.width - 1) / Block.width;
+    TilesY = (image.height + Block.height - 1) / Block.height;
+  }
+
+  int Tiles() const { return TilesX * TilesY; }
+
+  cv::Mat Spectrum(const cv::Mat& kernel) const {
+    cv::Mat spectrum = cv::Mat::zeros(Dft, Depth);
+    cv::Mat corner = spectrum(cv::Rect(0, 0, kernel.cols, kernel.rows));
+    kernel.convertTo(corner, Depth);
+    cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1, CV_HAL_DFT_IS_INPLACE, kernel.rows)
+        ->apply(spectrum.data, spectrum.step, spectrum.data, spectrum.step);
+    return spectrum;
+  }
+
+  // Tile `tile` of the correlations of `image` with the `count` kernels of `spectra`, written into
+  // the same tile of `outputs` (32-bit float matrices of the picture's size).
+  void Tile(int tile, const cv::Mat& image, const cv::Mat* spectra, cv::Mat* outputs,
+            int count) const {
+    const int x = (tile % TilesX) * Block.width;
+    const int y = (tile / TilesX) * Block.height;
+    const cv::Size part(std::min(Block.width, Image.width - x),
+                        std::min(Block.height, Image.height - y));
+    const cv::Size span(part.width + Kernel.width - 1, part.height + Kernel.height - 1);
+    const int x0 = x - Kernel.width / 2, y0 = y - Kernel.height / 2;
+    const int x1 = std::max(0, x0), y1 = std::max(0, y0);
+    const int x2 = std::min(Image.width, x0 + span.width);
+    const int y2 = std::min(Image.height, y0 + span.height);
+    cv::Mat spectrum = cv::Mat::zeros(Dft, Depth);
+    cv::Mat spanned = spectrum(cv::Rect(0, 0, span.width, span.height));
+    cv::Mat inside = spectrum(cv::Rect(x1 - x0, y1 - y0, x2 - x1, y2 - y1));
+    image(cv::Range(y1, y2), cv::Range(x1, x2)).convertTo(inside, Depth);
+    if (x2 - x1 < span.width || y2 - y1 < span.height)
+      cv::copyMakeBorder(inside, spanned, y1 - y0, spanned.rows - inside.rows - (y1 - y0), x1 - x0,
+                         spanned.cols - inside.cols - (x1 - x0),
+                         cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
+    const bool bFullHeight = part.height == Block.height;
+    if (bFullHeight)
+      cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1, CV_HAL_DFT_IS_INPLACE,
+                             Block.height + Kernel.height - 1)
+          ->apply(spectrum.data, spectrum.step, spectrum.data, spectrum.step);
+    else
+      cv::dft(spectrum, spectrum, 0, span.height);
+    const cv::Ptr<cv::hal::DFT2D> inverse =
+        bFullHeight
+            ? cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1,
+                                     CV_HAL_DFT_IS_INPLACE | CV_HAL_DFT_INVERSE | CV_HAL_DFT_SCALE,
+                                     Block.height)
+            : nullptr;
+    cv::Mat product;
+    for (int k = 0; k < count; ++k) {
+      cv::mulSpectrums(spectrum, spectra[k], product, 0, true);
+      if (bFullHeight)
+        inverse->apply(product.data, product.step, product.data, product.step);
+      else
+        cv::dft(product, product, cv::DFT_INVERSE + cv::DFT_SCALE, part.height);
+      cv::Mat out = outputs[k](cv::Rect(x, y, part.width, part.height));
+      product(cv::Rect(0, 0, part.width, part.height)).convertTo(out, CV_32F, 1, 0);
+    }
+  }
+
+ private:
+  cv::Size Image, Kernel;
+  int Depth;  // of the spectra
+  cv::Size Block, Dft;
+  int TilesX = 0, TilesY = 0;
+};
 
 }  // namespace
 
@@ -101,16 +199,34 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   // filterings are independent: the fast schedule makes them side by side, and the work beside
   // them as one more task.
   const int n = std::max(directions, 0);
+  const cv::Size kernelSize(kernel.cols + 40, kernel.rows + 40);
   std::vector<cv::Mat> responses(static_cast<size_t>(n));
-  ForTasks(beside.First ? n + 1 : n, schedule, [&](int i) {
-    if (i == n) {
-      beside.First();
-      return;
-    }
-    const double angle = 180.0 * i / n;
-    cv::filter2D(gradient, responses[size_t(i)], CV_32F, RotateKernel(kernel, angle),
-                 cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-  });
+  if (schedule == Schedule::Fast && n > 0 &&
+      TiledCorrelation::Applies(gradient.size(), CV_8U, kernelSize)) {
+    // The tiles side by side, each tile's spectrum made once for all directions.
+    const TiledCorrelation plan(gradient.size(), CV_8U, kernelSize);
+    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
+    ForTasks(n, schedule, [&](int i) {
+      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, 180.0 * i / n));
+      responses[size_t(i)].create(rows, cols, CV_32F);
+    });
+    ForTasks(beside.First ? plan.Tiles() + 1 : plan.Tiles(), schedule, [&](int t) {
+      if (t == plan.Tiles())
+        beside.First();
+      else
+        plan.Tile(t, gradient, spectra.data(), responses.data(), n);
+    });
+  } else {
+    ForTasks(beside.First ? n + 1 : n, schedule, [&](int i) {
+      if (i == n) {
+        beside.First();
+        return;
+      }
+      const double angle = 180.0 * i / n;
+      cv::filter2D(gradient, responses[size_t(i)], CV_32F, RotateKernel(kernel, angle),
+                   cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+    });
+  }
 
   ForRows(rows, schedule, [&](int begin, int end) {
     std::vector<float*> row(static_cast<size_t>(n));
@@ -135,15 +251,35 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   kernel.row(k - 1).setTo(1.0f);
   kernel.row(k + 1).setTo(1.0f);
   std::vector<cv::Mat> drawn(static_cast<size_t>(n));
-  ForTasks(beside.Second ? n + 1 : n, schedule, [&](int i) {
-    if (i == n) {
-      beside.Second();
-      return;
-    }
-    const int angle = 180 * i / n;
-    cv::filter2D(responses[size_t(i)], drawn[size_t(i)], CV_32F, RotateKernel(kernel, angle),
-                 cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-  });
+  if (schedule == Schedule::Fast && n > 0 &&
+      TiledCorrelation::Applies(gradient.size(), CV_32F, kernelSize)) {
+    // Every direction's tiles side by side.
+    const TiledCorrelation plan(gradient.size(), CV_32F, kernelSize);
+    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
+    ForTasks(n, schedule, [&](int i) {
+      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, 180 * i / n));
+      drawn[size_t(i)].create(rows, cols, CV_32F);
+    });
+    const int tasks = plan.Tiles() * n;
+    ForTasks(beside.Second ? tasks + 1 : tasks, schedule, [&](int t) {
+      if (t == tasks) {
+        beside.Second();
+        return;
+      }
+      const size_t i = size_t(t % n);
+      plan.Tile(t / n, responses[i], &spectra[i], &drawn[i], 1);
+    });
+  } else {
+    ForTasks(beside.Second ? n + 1 : n, schedule, [&](int i) {
+      if (i == n) {
+        beside.Second();
+        return;
+      }
+      const int angle = 180 * i / n;
+      cv::filter2D(responses[size_t(i)], drawn[size_t(i)], CV_32F, RotateKernel(kernel, angle),
+                   cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+    });
+  }
   // Summed direction after direction, from 0.
   cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
   ForRows(rows, schedule, [&](int begin, int end) {

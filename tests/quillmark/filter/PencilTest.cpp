@@ -259,6 +259,21 @@ TEST_F(PencilSchedule, StrokeMapFastMatchesStraight) {
   }
 }
 
+TEST_F(PencilSchedule, StrokeMapOverSeveralTilesMatchesStraight) {
+  // Pictures large enough for the filterings' tiles, whole ones and cut ones at the right and the
+  // bottom edge.
+  for (const cv::Size size : {cv::Size(600, 300), cv::Size(257, 421)}) {
+    cv::Mat grey;
+    cv::cvtColor(SchedulePicture(size, 5), grey, cv::COLOR_BGR2GRAY);
+    for (const int directions : {8, 3}) {
+      SCOPED_TRACE(testing::Message() << size << " directions " << directions);
+      cv::Mat fastGrey = grey.clone(), straightGrey = grey.clone();
+      EXPECT_TRUE(Identical(GetStrokeMap(fastGrey, 0, directions, 1.0),
+                            GetStrokeMap(straightGrey, 0, directions, 1.0, Schedule::Straight)));
+    }
+  }
+}
+
 TEST_F(PencilSchedule, ExportIsTheStepsOneAfterAnother) {
   // The export renders the tone beside the strokes' filterings; the drawing must be the one the
   // steps make one after another.
