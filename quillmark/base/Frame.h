@@ -56,17 +56,6 @@ cv::Mat WrapSource(const ImageBuffer& source);
 // B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
 void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule = Schedule::Fast);
 
-// The flow of an export with the common head: check, wrap, filter, write. `filter` takes the
-// B, G, R matrix and returns the result matrix.
-template <class Filter>
-void RunFilter(const char* func, const unsigned char* src, unsigned char* dst, int width,
-               int height, int stride, Filter&& filter) {
-  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
-  const cv::Mat image = WrapSource(head.Source);
-  const cv::Mat result = filter(image);
-  WriteResult(result, head);
-}
-
 // The destination as an 8-bit B, G, R matrix over the caller's memory that a filter may write its
 // result into straight away: when its pixels have three channels and its bytes do not overlap
 // the source's. Empty otherwise.
@@ -87,6 +76,15 @@ void RunFilterInto(const char* func, const unsigned char* src, unsigned char* ds
   cv::Mat result = direct;
   filter(image, result);
   if (direct.empty() || result.data != direct.data) WriteResult(result, head);
+}
+
+// The flow of an export with the common head: check, wrap, filter, write. `filter` takes the
+// B, G, R matrix and returns the result matrix.
+template <class Filter>
+void RunFilter(const char* func, const unsigned char* src, unsigned char* dst, int width,
+               int height, int stride, Filter&& filter) {
+  RunFilterInto(func, src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) { result = filter(image); });
 }
 
 // cv::imread that leaves the picture as stored (no turning by its EXIF orientation), as the

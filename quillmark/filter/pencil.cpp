@@ -151,6 +151,53 @@ class TiledCorrelation {
   int TilesX = 0, TilesY = 0;
 };
 
+// out[i] = cv::filter2D of the picture of direction i with `kernel` padded and turned by
+// angles[i] (32-bit float, centred anchor, delta 0, default border) for every direction, and
+// `beside` (when given) as one more task. `pictures` holds one picture for all directions or one
+// per direction. The fast schedule makes the filterings side by side, in the Fourier path's tiles
+// where cv::filter2D takes that path, a shared picture's tile spectra made once for all directions.
+void FilterDirections(const std::vector<cv::Mat>& pictures, const cv::Mat& kernel,
+                      const std::vector<double>& angles, Schedule schedule,
+                      const std::function<void()>& beside, std::vector<cv::Mat>& out) {
+  const int n = static_cast<int>(angles.size());
+  const bool bShared = pictures.size() == 1;
+  const auto pictureOf = [&](int i) -> const cv::Mat& {
+    return pictures[bShared ? 0 : static_cast<size_t>(i)];
+  };
+  out.assign(static_cast<size_t>(n), cv::Mat());
+  const cv::Size padded(kernel.cols + 40, kernel.rows + 40);
+  if (schedule == Schedule::Fast && n > 0 &&
+      TiledCorrelation::Applies(pictureOf(0).size(), pictureOf(0).depth(), padded)) {
+    const TiledCorrelation plan(pictureOf(0).size(), pictureOf(0).depth(), padded);
+    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
+    ForTasks(n, schedule, [&](int i) {
+      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, angles[size_t(i)]));
+      out[size_t(i)].create(pictureOf(0).size(), CV_32F);
+    });
+    // One task a tile for all directions of a shared picture, else one a tile and direction.
+    const int tasks = bShared ? plan.Tiles() : plan.Tiles() * n;
+    ForTasks(beside ? tasks + 1 : tasks, schedule, [&](int t) {
+      if (t == tasks) {
+        beside();
+      } else if (bShared) {
+        plan.Tile(t, pictures[0], spectra.data(), out.data(), n);
+      } else {
+        const size_t i = size_t(t % n);
+        plan.Tile(t / n, pictures[i], &spectra[i], &out[i], 1);
+      }
+    });
+    return;
+  }
+  ForTasks(beside ? n + 1 : n, schedule, [&](int i) {
+    if (i == n) {
+      beside();
+      return;
+    }
+    cv::filter2D(pictureOf(i), out[size_t(i)], CV_32F, RotateKernel(kernel, angles[size_t(i)]),
+                 cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+  });
+}
+
 }  // namespace
 
 int StrokeHalfLength(int halfLength, int rows, int cols) {
@@ -195,38 +242,13 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
   cv::Mat kernel = cv::Mat::zeros(2 * k + 1, 2 * k + 1, CV_32F);
   kernel.row(k).setTo(1.0f);
 
-  // One response per direction, so that any number of directions works alike. The directions'
-  // filterings are independent: the fast schedule makes them side by side, and the work beside
-  // them as one more task.
+  // One response per direction, so that any number of directions works alike, by angles of
+  // exact fractions of a half turn.
   const int n = std::max(directions, 0);
-  const cv::Size kernelSize(kernel.cols + 40, kernel.rows + 40);
-  std::vector<cv::Mat> responses(static_cast<size_t>(n));
-  if (schedule == Schedule::Fast && n > 0 &&
-      TiledCorrelation::Applies(gradient.size(), CV_8U, kernelSize)) {
-    // The tiles side by side, each tile's spectrum made once for all directions.
-    const TiledCorrelation plan(gradient.size(), CV_8U, kernelSize);
-    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
-    ForTasks(n, schedule, [&](int i) {
-      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, 180.0 * i / n));
-      responses[size_t(i)].create(rows, cols, CV_32F);
-    });
-    ForTasks(beside.First ? plan.Tiles() + 1 : plan.Tiles(), schedule, [&](int t) {
-      if (t == plan.Tiles())
-        beside.First();
-      else
-        plan.Tile(t, gradient, spectra.data(), responses.data(), n);
-    });
-  } else {
-    ForTasks(beside.First ? n + 1 : n, schedule, [&](int i) {
-      if (i == n) {
-        beside.First();
-        return;
-      }
-      const double angle = 180.0 * i / n;
-      cv::filter2D(gradient, responses[size_t(i)], CV_32F, RotateKernel(kernel, angle),
-                   cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-    });
-  }
+  std::vector<double> angles(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180.0 * i / n;
+  std::vector<cv::Mat> responses;
+  FilterDirections({gradient}, kernel, angles, schedule, beside.First, responses);
 
   ForRows(rows, schedule, [&](int begin, int end) {
     std::vector<float*> row(static_cast<size_t>(n));
@@ -250,36 +272,10 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
 
   kernel.row(k - 1).setTo(1.0f);
   kernel.row(k + 1).setTo(1.0f);
-  std::vector<cv::Mat> drawn(static_cast<size_t>(n));
-  if (schedule == Schedule::Fast && n > 0 &&
-      TiledCorrelation::Applies(gradient.size(), CV_32F, kernelSize)) {
-    // Every direction's tiles side by side.
-    const TiledCorrelation plan(gradient.size(), CV_32F, kernelSize);
-    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
-    ForTasks(n, schedule, [&](int i) {
-      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, 180 * i / n));
-      drawn[size_t(i)].create(rows, cols, CV_32F);
-    });
-    const int tasks = plan.Tiles() * n;
-    ForTasks(beside.Second ? tasks + 1 : tasks, schedule, [&](int t) {
-      if (t == tasks) {
-        beside.Second();
-        return;
-      }
-      const size_t i = size_t(t % n);
-      plan.Tile(t / n, responses[i], &spectra[i], &drawn[i], 1);
-    });
-  } else {
-    ForTasks(beside.Second ? n + 1 : n, schedule, [&](int i) {
-      if (i == n) {
-        beside.Second();
-        return;
-      }
-      const int angle = 180 * i / n;
-      cv::filter2D(responses[size_t(i)], drawn[size_t(i)], CV_32F, RotateKernel(kernel, angle),
-                   cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-    });
-  }
+  // Drawn by angles of whole degrees.
+  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180 * i / n;
+  std::vector<cv::Mat> drawn;
+  FilterDirections(responses, kernel, angles, schedule, beside.Second, drawn);
   // Summed direction after direction, from 0.
   cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
   ForRows(rows, schedule, [&](int begin, int end) {
