@@ -114,39 +114,43 @@ namespace {
 // output, which may be the same store (every sample is read before any is written).
 constexpr int kLineBlock = 16;
 
-void SmoothLines(const GaussCoefficients& c, int length, int count, const float* input,
-                 float* output, size_t sampleStep, size_t lineStep, std::vector<float>& w1,
-                 std::vector<float>& w2) {
+// One step of the recursion for the kLineBlock lines of a block, each value as SmoothLine works
+// it: (b1 p1 + b2 p2 + b3 p3) / b0 + B x. A fixed count over separate rows lets the compiler
+// vectorise it.
+inline void RecursionStep(const GaussCoefficients& c, double invB0, const float* __restrict p1,
+                          const float* __restrict p2, const float* __restrict p3,
+                          const float* __restrict x, float* __restrict out) {
+  for (int k = 0; k < kLineBlock; ++k)
+    out[k] = static_cast<float>((c.b1 * p1[k] + c.b2 * p2[k] + c.b3 * p3[k]) * invB0 + c.B * x[k]);
+}
+
+// Also made for processors with wider vectors, without fused multiply-adds (which would round
+// otherwise).
+__attribute__((target_clones("avx2", "default"))) void SmoothLines(
+    const GaussCoefficients& c, int length, int count, const float* input, float* output,
+    size_t sampleStep, size_t lineStep, std::vector<float>& w1, std::vector<float>& w2) {
   const size_t n = static_cast<size_t>(length);
   const size_t b = kLineBlock;
   const double invB0 = 1.0 / c.b0;
-  w1.resize((n + 3) * b);
+  // The lanes past `count` work on zeros and are never written out.
+  w1.assign((n + 3) * b, 0.0f);
   w2.resize((n + 3) * b);
   for (int k = 0; k < count; ++k) w1[k] = w1[b + k] = w1[2 * b + k] = input[k * lineStep];
+  float x[kLineBlock] = {};
   for (size_t i = 0; i < n; ++i) {
     const float* in = input + i * sampleStep;
+    for (int k = 0; k < count; ++k) x[k] = in[k * lineStep];
     const float* w3 = &w1[i * b];  // three places back, then two, then one
-    const float* w2b = w3 + b;
-    const float* w1b = w2b + b;
-    float* w = &w1[(i + 3) * b];
-    for (int k = 0; k < count; ++k)
-      w[k] = static_cast<float>((c.b1 * w1b[k] + c.b2 * w2b[k] + c.b3 * w3[k]) * invB0 +
-                                c.B * in[k * lineStep]);
+    RecursionStep(c, invB0, w3 + 2 * b, w3 + b, w3, x, &w1[(i + 3) * b]);
   }
-  for (int k = 0; k < count; ++k)
+  for (size_t k = 0; k < b; ++k)
     w2[n * b + k] = w2[(n + 1) * b + k] = w2[(n + 2) * b + k] = w1[(n + 2) * b + k];
   for (size_t i = n; i-- > 0;) {
     float* w = &w2[i * b];
     const float* a1 = w + b;  // one place on, then two, then three
-    const float* a2 = a1 + b;
-    const float* a3 = a2 + b;
-    const float* forward = &w1[i * b];
+    RecursionStep(c, invB0, a1, a1 + b, a1 + 2 * b, &w1[i * b], w);
     float* out = output + i * sampleStep;
-    for (int k = 0; k < count; ++k) {
-      w[k] = static_cast<float>((c.b1 * a1[k] + c.b2 * a2[k] + c.b3 * a3[k]) * invB0 +
-                                c.B * forward[k]);
-      out[k * lineStep] = w[k];
-    }
+    for (int k = 0; k < count; ++k) out[k * lineStep] = w[k];
   }
 }
 
