@@ -209,7 +209,7 @@ void FEngineLoop::Play(const FScriptedInputEvent& Event)
 
 bool FEngineLoop::Tick()
 {
-  if (!bStarted || bExitRequested)
+  if (!bStarted)
   {
     return false;
   }

@@ -25,7 +25,7 @@ public:
    *  content folder's default parent). False, with the reason in OutError, when a step fails;
    *  whatever had started is shut down again then. */
   bool Startup(const FLaunchOptions& Options, const FString& ExecutableDir, FString& OutError);
-  /** One frame. False once the run is to end. */
+  /** One frame (also the frame in which an end was asked for). False once the run is to end. */
   bool Tick();
   /** Ends the run after the current frame. */
   void RequestExit() { bExitRequested = true; }

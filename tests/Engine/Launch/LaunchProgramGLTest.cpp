@@ -1,0 +1,155 @@
+// The program run from outside as a user's machine would, headless on llvmpipe, on a copy of a
+// test content folder: an input script walks towards a red box, clicks it and takes a shot; the
+// program's own command-line faults end it with a message and a non-zero exit.
+#include "../Core/CoreTestSupport.h"
+#include "../Renderer/RendererTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace RendererTest;
+
+namespace
+{
+struct FRun
+{
+  int ExitCode = -1;
+  std::string Log;
+};
+
+// Runs Program with Args, its output and errors into a file; waits for its end.
+FRun RunProgram(const std::string& Program, const std::vector<std::string>& Args, const FScopedTempDir& Temp)
+{
+  const std::string LogFile = Temp.Native("program.log");
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+  std::vector<char*> Argv;
+  Argv.push_back(const_cast<char*>(Program.c_str()));
+  for (const std::string& Arg : Args)
+  {
+    Argv.push_back(const_cast<char*>(Arg.c_str()));
+  }
+  Argv.push_back(nullptr);
+  FRun Run;
+  pid_t Pid = 0;
+  if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), environ) == 0)
+  {
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  }
+  posix_spawn_file_actions_destroy(&Actions);
+  std::ifstream In(LogFile);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  Run.Log = Text.str();
+  return Run;
+}
+
+// How many pixels of the picture are clearly red.
+int32 RedPixels(const FPicture& Picture)
+{
+  int32 Count = 0;
+  for (const FColor& Pixel : Picture.Pixels)
+  {
+    Count += IsMostly(Pixel, 'R') ? 1 : 0;
+  }
+  return Count;
+}
+
+class LaunchProgramGLTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::filesystem::create_directories(Temp.Native("Game"));
+    std::filesystem::copy(VR_LAUNCH_TEST_CONTENT, Temp.Native("Game/Content"), std::filesystem::copy_options::recursive);
+  }
+
+  FPicture Shot(int Index) const
+  {
+    char Name[64];
+    std::snprintf(Name, sizeof(Name), "Game/Saved/Screenshots/HighresScreenshot%05d.png", Index);
+    return Decode(EImageFormat::PNG, Temp.ReadBytes(Name));
+  }
+
+  std::string ContentArg() const { return "-ContentDir=" + Temp.Native("Game/Content"); }
+
+  FScopedTempDir Temp;
+};
+}  // namespace
+
+// The start's shot (from -ExecCmds) and the shot after two seconds of walking show the red box
+// ahead, larger after the walk; the click on it reaches the game's pick on release; the run ends
+// by itself after the script's last event.
+TEST_F(LaunchProgramGLTest, AnInputScriptWalksClicksAndTakesAShot)
+{
+  Temp.WriteBytes("walk.txt", "# walk towards the red box, click it, take a shot\n"
+                              "0.1 keydown W\n"
+                              "1.1 keyup W\n"
+                              "1.3 mousedown LeftMouseButton 80 45\n"
+                              "1.4 mouseup LeftMouseButton 80 45\n"
+                              "1.6 console HighResShot 640x360\n");
+  const FRun Run = RunProgram(VR_LAUNCH_TEST_PROGRAM,
+                              {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-InputScript=" + Temp.Native("walk.txt"),
+                               "-ExecCmds=\"HighResShot 640x360\""},
+                              Temp);
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
+  EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
+  const FPicture Before = Shot(0);
+  const FPicture After = Shot(1);
+  ASSERT_EQ(Before.Width, 640);
+  ASSERT_EQ(After.Height, 360);
+  EXPECT_TRUE(IsMostly(Before.At(320, 180), 'R')) << Before.At(320, 180);
+  EXPECT_TRUE(IsMostly(After.At(320, 180), 'R')) << After.At(320, 180);
+  EXPECT_GT(RedPixels(After), RedPixels(Before) * 3 / 2) << RedPixels(Before) << " red pixels before the walk";
+}
+
+// The VR program itself starts on the test content, runs the commands of its command line and
+// ends at "quit" after that frame.
+TEST_F(LaunchProgramGLTest, TheProgramRunsItsCommandsAndQuits)
+{
+  const FRun Run =
+      RunProgram(VR_PROGRAM, {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-ExecCmds=HighResShot 320x180, quit"}, Temp);
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
+  const FPicture Picture = Shot(0);
+  ASSERT_EQ(Picture.Width, 320);
+  EXPECT_TRUE(IsMostly(Picture.At(160, 90), 'R')) << Picture.At(160, 90);
+}
+
+TEST_F(LaunchProgramGLTest, AFaultyStartIsAMessageAndANonZeroExit)
+{
+  Temp.WriteBytes("bad.txt", "0.5 keydown W\n1 press W\n");
+  const struct
+  {
+    std::vector<std::string> Args;
+    int ExitCode;
+    const char* Message;
+  } Cases[] = {
+    {{"-headless", "-Speed=3"}, 2, "Unknown option \"-Speed=3\""},
+    {{"-headless", "-ContentDir=" + Temp.Native("Nowhere")}, 1, "does not exist"},
+    {{"-headless", ContentArg(), "-InputScript=" + Temp.Native("bad.txt")}, 1, "line 2: \"press\" is not an event"},
+    {{"-headless", ContentArg(), "-InputScript=" + Temp.Native("none.txt")}, 1, "cannot be read"},
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Message);
+    const FRun Run = RunProgram(VR_PROGRAM, Case.Args, Temp);
+    EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Log;
+    EXPECT_NE(Run.Log.find(Case.Message), std::string::npos) << Run.Log;
+  }
+}
