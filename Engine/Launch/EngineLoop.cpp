@@ -16,9 +16,16 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "RendererViewport.h"
+#include "RHI.h"
+#include "SDLWindow.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Widgets/SWindow.h"
 #include "RenderingThread.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
@@ -85,10 +92,29 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     }
     bHasScript = true;
   }
+  const int32 SizeX = Options.ResX > 0 ? Options.ResX : DefaultResX;
+  const int32 SizeY = Options.ResY > 0 ? Options.ResY : DefaultResY;
   if (!Options.bHeadless)
   {
-    UE_LOG(LogLaunch, Display, TEXT("This build opens no window; running headless"));
-    Options.bHeadless = true;
+    const char* Display = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
+    {
+      UE_LOG(LogLaunch, Display, TEXT("No display; running headless"));
+      Options.bHeadless = true;
+    }
+  }
+  if (!Options.bHeadless)
+  {
+    Window = MakeUnique<FSDLWindow>();
+    bFullscreen = Options.bFullscreen;
+    if (!Window->Create(FApp::GetGameName(), FIntPoint(SizeX, SizeY), bFullscreen, OutError))
+    {
+      Window.Reset();
+      return false;
+    }
+    FSDLWindow* Shown = Window.Get();
+    RHISetDisplayModesSource([Shown]() { return Shown->GetDisplayModes(); });
   }
 
   // The object system: every class compiled in so far.
@@ -127,11 +153,12 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
   FSlateApplication::Create();
   GEngine = NewObject<UEngine>();
   GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
-  const int32 SizeX = Options.ResX > 0 ? Options.ResX : DefaultResX;
-  const int32 SizeY = Options.ResY > 0 ? Options.ResY : DefaultResY;
   GEngine->GameViewport->SetViewportSize(FIntPoint(SizeX, SizeY));
   FString RendererError;
-  if (!InstallRendererViewport(GEngine->GameViewport, !Options.bHeadless, &RendererError))
+  // The loop draws the windowed frame itself (at the scaled size), so the viewport's own stage
+  // only takes screenshots.
+  RendererViewport = InstallRendererViewport(GEngine->GameViewport, false, &RendererError);
+  if (!RendererViewport)
   {
     OutError = FString::Printf(TEXT("No renderer can be made: %s"), *RendererError);
     Shutdown();
@@ -144,8 +171,105 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     Shutdown();
     return false;
   }
+  if (Window)
+  {
+    UGameViewportClient* Viewport = GEngine->GameViewport;
+    Window->OnResized = [Viewport](FIntPoint NewSize) {
+      if (NewSize.X > 0 && NewSize.Y > 0)
+      {
+        Viewport->SetViewportSize(NewSize);
+      }
+    };
+  }
+  AppliedSetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"))->GetString();
   RunExecCmds();
+  LastFrameSeconds = FPlatformTime::Seconds();
   return true;
+}
+
+FEngineLoop::FEngineLoop() = default;
+FEngineLoop::~FEngineLoop() = default;
+
+bool FEngineLoop::ParseSetRes(const FString& Value, FIntPoint& OutSize, bool& bOutFullscreen, bool& bOutHasMode)
+{
+  FString Text = Value.TrimStartAndEnd();
+  bOutHasMode = false;
+  bOutFullscreen = false;
+  if (Text.EndsWith(TEXT("f")) || Text.EndsWith(TEXT("w")))
+  {
+    bOutHasMode = true;
+    bOutFullscreen = Text.EndsWith(TEXT("f"));
+    Text = Text.Left(Text.Len() - 1);
+  }
+  FString Width;
+  FString Height;
+  if (!Text.Split(TEXT("x"), &Width, &Height))
+  {
+    return false;
+  }
+  FLaunchOptions Sizes;
+  FString Error;
+  TArray<FString> Args;
+  Args.Add(TEXT("-ResX=") + Width);
+  Args.Add(TEXT("-ResY=") + Height);
+  if (Width.IsEmpty() || Height.IsEmpty() || !FLaunchOptions::Parse(Args, Sizes, Error))
+  {
+    return false;
+  }
+  OutSize = FIntPoint(Sizes.ResX, Sizes.ResY);
+  return true;
+}
+
+void FEngineLoop::ApplySetRes()
+{
+  const IConsoleVariable* SetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"));
+  const FString Value = SetRes ? SetRes->GetString() : FString();
+  if (Value == AppliedSetRes)
+  {
+    return;
+  }
+  AppliedSetRes = Value;
+  FIntPoint Size;
+  bool bWantFullscreen = false;
+  bool bHasMode = false;
+  if (!ParseSetRes(Value, Size, bWantFullscreen, bHasMode))
+  {
+    UE_LOG(LogLaunch, Warning, TEXT("r.SetRes %s: not a resolution (WxH, optionally followed by f or w)"), *Value);
+    return;
+  }
+  if (bHasMode)
+  {
+    bFullscreen = bWantFullscreen;
+  }
+  GEngine->GameViewport->SetViewportSize(Size);
+  if (Window)
+  {
+    Window->SetMode(Size, bFullscreen);
+  }
+}
+
+void FEngineLoop::SyncWindow()
+{
+  // The title and position of the active top-level window; the cursor as the player wants it.
+  if (FSlateApplication::IsInitialized())
+  {
+    if (const TSharedPtr<SWindow> Active = FSlateApplication::Get().GetActiveTopLevelWindow())
+    {
+      Window->SetTitle(Active->GetTitle().ToString());
+      Window->MoveTo(Active->GetPositionInScreen());
+    }
+  }
+  UWorld* World = GEngine->GetGameWorld();
+  const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+  Window->ShowCursor(Player == nullptr || Player->bShowMouseCursor);
+  // A size the game asked for (RequestResolutionChange) moves the window to it.
+  FVector2D ViewportSize;
+  GEngine->GameViewport->GetViewportSize(ViewportSize);
+  const FIntPoint Wanted(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
+  if (!bFullscreen && Wanted != Window->GetSize())
+  {
+    Window->SetMode(Wanted, false);
+  }
 }
 
 void FEngineLoop::RunExecCmds()
@@ -213,11 +337,44 @@ bool FEngineLoop::Tick()
   {
     return false;
   }
+  if (Window && !Window->PumpEvents())
+  {
+    RequestExit();
+  }
   if (bHasScript)
   {
     Script.PlayUntil(FApp::GetCurrentTime(), *this);
   }
-  GEngine->Tick(HeadlessFrameStep);
+  ApplySetRes();
+  float Delta = HeadlessFrameStep;
+  if (Window)
+  {
+    const double Now = FPlatformTime::Seconds();
+    // A long stall (a debugger, a dragged window) counts as a tenth of a second at most.
+    Delta = static_cast<float>(std::min(Now - LastFrameSeconds, 0.1));
+    LastFrameSeconds = Now;
+  }
+  GEngine->Tick(Delta);
+  if (Window)
+  {
+    SyncWindow();
+    if (Window->IsMinimized())
+    {
+      // Nothing to show: the game keeps ticking at about ten frames a second.
+      FPlatformProcess::Sleep(0.1f);
+    }
+    else
+    {
+      FVector2D ViewportSize;
+      GEngine->GameViewport->GetViewportSize(ViewportSize);
+      const float Percentage = std::clamp(IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat(), 10.0f, 400.0f);
+      const FIntPoint DrawSize(std::max(1, static_cast<int32>(ViewportSize.X * Percentage / 100.0f)),
+                               std::max(1, static_cast<int32>(ViewportSize.Y * Percentage / 100.0f)));
+      TArray<FColor> Pixels;
+      RendererViewport->DrawWorld(GEngine->GetGameWorld(), DrawSize, Pixels);
+      Window->Present(Pixels, DrawSize);
+    }
+  }
   if (bHasScript && Script.IsFinished())
   {
     RequestExit();
@@ -244,6 +401,9 @@ void FEngineLoop::Shutdown()
   IConsoleManager::Get().UnregisterConsoleObject(TEXT("quit"));
   IConsoleManager::Get().UnregisterConsoleObject(TEXT("exit"));
   FModuleManager::Get().UnloadModulesAtShutdown();
+  RHISetDisplayModesSource(nullptr);
+  Window.Reset();
+  RendererViewport = nullptr;
   bStarted = false;
 }
 

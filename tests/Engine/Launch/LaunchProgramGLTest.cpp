@@ -6,58 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "LaunchProgramRunner.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace RendererTest;
 
 namespace
 {
-struct FRun
-{
-  int ExitCode = -1;
-  std::string Log;
-};
-
 // Runs Program with Args, its output and errors into a file; waits for its end.
-FRun RunProgram(const std::string& Program, const std::vector<std::string>& Args, const FScopedTempDir& Temp)
+LaunchTest::FRun RunProgram(const std::string& Program, const std::vector<std::string>& Args, const FScopedTempDir& Temp)
 {
-  const std::string LogFile = Temp.Native("program.log");
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-  std::vector<char*> Argv;
-  Argv.push_back(const_cast<char*>(Program.c_str()));
-  for (const std::string& Arg : Args)
-  {
-    Argv.push_back(const_cast<char*>(Arg.c_str()));
-  }
-  Argv.push_back(nullptr);
-  FRun Run;
-  pid_t Pid = 0;
-  if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), environ) == 0)
-  {
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  }
-  posix_spawn_file_actions_destroy(&Actions);
-  std::ifstream In(LogFile);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  Run.Log = Text.str();
-  return Run;
+  return LaunchTest::Run(Program, Args, Temp.Native("program.log"));
 }
 
 // How many pixels of the picture are clearly red.
@@ -104,7 +66,7 @@ TEST_F(LaunchProgramGLTest, AnInputScriptWalksClicksAndTakesAShot)
                               "1.3 mousedown LeftMouseButton 80 45\n"
                               "1.4 mouseup LeftMouseButton 80 45\n"
                               "1.6 console HighResShot 640x360\n");
-  const FRun Run = RunProgram(VR_LAUNCH_TEST_PROGRAM,
+  const LaunchTest::FRun Run = RunProgram(VR_LAUNCH_TEST_PROGRAM,
                               {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-InputScript=" + Temp.Native("walk.txt"),
                                "-ExecCmds=\"HighResShot 640x360\""},
                               Temp);
@@ -123,7 +85,7 @@ TEST_F(LaunchProgramGLTest, AnInputScriptWalksClicksAndTakesAShot)
 // ends at "quit" after that frame.
 TEST_F(LaunchProgramGLTest, TheProgramRunsItsCommandsAndQuits)
 {
-  const FRun Run =
+  const LaunchTest::FRun Run =
       RunProgram(VR_PROGRAM, {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-ExecCmds=HighResShot 320x180, quit"}, Temp);
   ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
   const FPicture Picture = Shot(0);
@@ -148,7 +110,7 @@ TEST_F(LaunchProgramGLTest, AFaultyStartIsAMessageAndANonZeroExit)
   for (const auto& Case : Cases)
   {
     SCOPED_TRACE(Case.Message);
-    const FRun Run = RunProgram(VR_PROGRAM, Case.Args, Temp);
+    const LaunchTest::FRun Run = RunProgram(VR_PROGRAM, Case.Args, Temp);
     EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Log;
     EXPECT_NE(Run.Log.find(Case.Message), std::string::npos) << Run.Log;
   }
