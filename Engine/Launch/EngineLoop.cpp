@@ -164,6 +164,12 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     Shutdown();
     return false;
   }
+  // Real fonts measure the interface's texts when the system font is there; otherwise the
+  // built-in metric stays (with a warning from the font service).
+  if (RendererViewport->GetFonts()->IsAvailable())
+  {
+    FSlateApplication::Get().SetFontMeasureService(RendererViewport->GetFonts());
+  }
   bStarted = true;
   if (!GEngine->Start(SizeX, SizeY))
   {
@@ -367,12 +373,13 @@ bool FEngineLoop::Tick()
     {
       FVector2D ViewportSize;
       GEngine->GameViewport->GetViewportSize(ViewportSize);
-      const float Percentage = std::clamp(IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat(), 10.0f, 400.0f);
-      const FIntPoint DrawSize(std::max(1, static_cast<int32>(ViewportSize.X * Percentage / 100.0f)),
-                               std::max(1, static_cast<int32>(ViewportSize.Y * Percentage / 100.0f)));
+      const FIntPoint Size(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
+      const float Percentage = IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat();
       TArray<FColor> Pixels;
-      RendererViewport->DrawWorld(GEngine->GetGameWorld(), DrawSize, Pixels);
-      Window->Present(Pixels, DrawSize);
+      if (RendererViewport->DrawFrame(GEngine->GetGameWorld(), Size, Percentage, GEngine->GameViewport->GetWindow(), Pixels))
+      {
+        Window->Present(Pixels, Size);
+      }
     }
   }
   if (bHasScript && Script.IsFinished())
