@@ -6,6 +6,8 @@
 #include "Widgets/SWindow.h"
 
 #include <SDL2/SDL.h>
+
+#include <cstdlib>
 #include <SDL2/SDL_opengl.h>
 
 namespace
@@ -155,6 +157,13 @@ bool FSDLWindow::Create(const FString& Title, FIntPoint Size, bool bFullscreen, 
   // The window's context is an EGL one, as the renderer's is, so that one thread can switch
   // between the two (a thread may not hold contexts of two window-system interfaces in turn).
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // Only a real display counts: SDL would otherwise fall back to its off-screen drivers, and the
+  // program would draw into a window nobody sees.
+  const char* X11Display = std::getenv("DISPLAY");
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
+  {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, X11Display && *X11Display ? "x11" : "wayland");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
   {
     OutError = FString::Printf(TEXT("No display for a window: %s"), *FromUtf8(SDL_GetError()));

@@ -17,9 +17,10 @@ using namespace RendererTest;
 namespace
 {
 // Runs Program with Args, its output and errors into a file; waits for its end.
-LaunchTest::FRun RunProgram(const std::string& Program, const std::vector<std::string>& Args, const FScopedTempDir& Temp)
+LaunchTest::FRun RunProgram(const std::string& Program, const std::vector<std::string>& Args, const FScopedTempDir& Temp,
+                            const std::vector<std::string>& Env = {})
 {
-  return LaunchTest::Run(Program, Args, Temp.Native("program.log"));
+  return LaunchTest::Run(Program, Args, Temp.Native("program.log"), Env);
 }
 
 // How many pixels of the picture are clearly red.
@@ -63,11 +64,11 @@ TEST_F(LaunchProgramGLTest, AnInputScriptWalksClicksAndTakesAShot)
   Temp.WriteBytes("walk.txt", "# walk towards the red box, click it, take a shot\n"
                               "0.1 keydown W\n"
                               "1.1 keyup W\n"
-                              "1.3 mousedown LeftMouseButton 80 45\n"
-                              "1.4 mouseup LeftMouseButton 80 45\n"
+                              "1.3 mousedown LeftMouseButton 160 90\n"
+                              "1.4 mouseup LeftMouseButton 160 90\n"
                               "1.6 console HighResShot 640x360\n");
   const LaunchTest::FRun Run = RunProgram(VR_LAUNCH_TEST_PROGRAM,
-                              {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-InputScript=" + Temp.Native("walk.txt"),
+                              {"-headless", "-ResX=320", "-ResY=180", ContentArg(), "-InputScript=" + Temp.Native("walk.txt"),
                                "-ExecCmds=\"HighResShot 640x360\""},
                               Temp);
   ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
@@ -91,6 +92,24 @@ TEST_F(LaunchProgramGLTest, TheProgramRunsItsCommandsAndQuits)
   const FPicture Picture = Shot(0);
   ASSERT_EQ(Picture.Width, 320);
   EXPECT_TRUE(IsMostly(Picture.At(160, 90), 'R')) << Picture.At(160, 90);
+}
+
+// Without a display and without -headless the program runs headless and says so.
+TEST_F(LaunchProgramGLTest, WithoutADisplayTheProgramRunsHeadless)
+{
+  const LaunchTest::FRun Run = RunProgram(VR_PROGRAM, {ContentArg(), "-ExecCmds=HighResShot 64x36, quit"}, Temp,
+                                          {"DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
+  EXPECT_NE(Run.Log.find("No display; running headless"), std::string::npos) << Run.Log;
+  EXPECT_EQ(Shot(0).Width, 64);
+}
+
+// A display that does not answer is a clear message and a non-zero exit, never a crash.
+TEST_F(LaunchProgramGLTest, AWindowThatCannotBeMadeIsAMessageAndANonZeroExit)
+{
+  const LaunchTest::FRun Run = RunProgram(VR_PROGRAM, {"-windowed", ContentArg(), "-ExecCmds=quit"}, Temp, {"DISPLAY=:4711"});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Log;
+  EXPECT_NE(Run.Log.find("No display for a window"), std::string::npos) << Run.Log;
 }
 
 TEST_F(LaunchProgramGLTest, AFaultyStartIsAMessageAndANonZeroExit)

@@ -27,7 +27,7 @@ struct FRun
   std::string Log;
 };
 
-// Starts Program with Args; Env adds "NAME=value" entries to this process's environment.
+// Starts Program with Args; Env's "NAME=value" entries replace or add to this process's environment.
 inline FChild Start(const std::string& Program, const std::vector<std::string>& Args, const std::vector<std::string>& Env,
                     const std::string& LogFile)
 {
@@ -46,7 +46,16 @@ inline FChild Start(const std::string& Program, const std::vector<std::string>& 
   std::vector<char*> Envp;
   for (char** Entry = environ; *Entry; ++Entry)
   {
-    Envp.push_back(*Entry);
+    const std::string Name = std::string(*Entry).substr(0, std::string(*Entry).find('='));
+    bool bReplaced = false;
+    for (const std::string& Override : Env)
+    {
+      bReplaced |= Override.substr(0, Override.find('=')) == Name;
+    }
+    if (!bReplaced)
+    {
+      Envp.push_back(*Entry);
+    }
   }
   for (const std::string& Entry : Env)
   {
@@ -77,9 +86,10 @@ inline FRun Wait(const FChild& Child, const std::string& LogFile)
   return Run;
 }
 
-inline FRun Run(const std::string& Program, const std::vector<std::string>& Args, const std::string& LogFile)
+inline FRun Run(const std::string& Program, const std::vector<std::string>& Args, const std::string& LogFile,
+               const std::vector<std::string>& Env = {})
 {
-  return Wait(Start(Program, Args, {}, LogFile), LogFile);
+  return Wait(Start(Program, Args, Env, LogFile), LogFile);
 }
 
 inline void Stop(const FChild& Child)

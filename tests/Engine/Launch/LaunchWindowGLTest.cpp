@@ -1,5 +1,7 @@
-// The program windowed on a virtual display (Xvfb): the window shows the scene, follows
-// "r.SetRes 400x240w", and a click pushed through the display system reaches the game's pick.
+// The program windowed on a virtual display (Xvfb): the window shows the scene and, over it, the
+// game's button (its image and its Chinese label's glyphs) where the layout put it; it follows
+// "r.SetRes 400x240w" and the game's title; clicks pushed through the display system reach the
+// button's handler and the game's pick.
 #include "../Core/CoreTestSupport.h"
 #include "LaunchProgramRunner.h"
 
@@ -9,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "IImageWrapperModule.h"
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +25,21 @@ namespace
 {
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
+
+// A green picture for the button's brush.
+void WriteButtonImage(const std::string& File)
+{
+  TArray<uint8> Raw;
+  for (int32 Index = 0; Index < 16 * 16; ++Index)
+  {
+    Raw.Append({0, 200, 0, 255});
+  }
+  IImageWrapperPtr Png = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
+  ASSERT_TRUE(Png->SetRaw(Raw.GetData(), Raw.Num(), 16, 16, ERGBFormat::RGBA, 8));
+  const TArray<uint8>& Bytes = Png->GetCompressed();
+  std::filesystem::create_directories(std::filesystem::path(File).parent_path());
+  std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+}
 
 // A free display number: no X socket of that number yet.
 int FreeDisplayNumber()
@@ -31,51 +54,97 @@ int FreeDisplayNumber()
   }
 }
 
-// The red pixels of the whole screen: how many and their centre.
-struct FRedArea
+// The pixels of one kind on the screen: how many, their bounding box and centre.
+struct FArea
 {
   int Count = 0;
-  int CentreX = 0;
-  int CentreY = 0;
+  int Left = ScreenWidth;
+  int Top = ScreenHeight;
+  int Right = -1;
+  int Bottom = -1;
+  int CentreX() const { return (Left + Right) / 2; }
+  int CentreY() const { return (Top + Bottom) / 2; }
 };
 
-FRedArea FindRed(Display* Connection)
+struct FScreen
 {
-  FRedArea Area;
+  std::vector<unsigned long> Pixels;
+  void R_G_B(int X, int Y, int& R, int& G, int& B) const
+  {
+    const unsigned long Pixel = Pixels[static_cast<size_t>(Y) * ScreenWidth + X];
+    R = static_cast<int>((Pixel >> 16) & 0xff);
+    G = static_cast<int>((Pixel >> 8) & 0xff);
+    B = static_cast<int>(Pixel & 0xff);
+  }
+};
+
+FScreen ReadScreen(Display* Connection)
+{
+  FScreen Screen;
   XImage* Image = XGetImage(Connection, DefaultRootWindow(Connection), 0, 0, ScreenWidth, ScreenHeight, AllPlanes, ZPixmap);
   if (!Image)
   {
-    return Area;
+    return Screen;
   }
-  long SumX = 0;
-  long SumY = 0;
   for (int Y = 0; Y < ScreenHeight; ++Y)
   {
     for (int X = 0; X < ScreenWidth; ++X)
     {
-      const unsigned long Pixel = XGetPixel(Image, X, Y);
-      const int R = static_cast<int>((Pixel >> 16) & 0xff);
-      const int G = static_cast<int>((Pixel >> 8) & 0xff);
-      const int B = static_cast<int>(Pixel & 0xff);
-      if (R > 150 && G < 60 && B < 60)
-      {
-        ++Area.Count;
-        SumX += X;
-        SumY += Y;
-      }
+      Screen.Pixels.push_back(XGetPixel(Image, X, Y));
     }
   }
   XDestroyImage(Image);
-  if (Area.Count > 0)
+  return Screen;
+}
+
+template <typename PredicateType>
+FArea Find(const FScreen& Screen, int Left, int Top, int Right, int Bottom, PredicateType&& Is)
+{
+  FArea Area;
+  if (Screen.Pixels.empty())
   {
-    Area.CentreX = static_cast<int>(SumX / Area.Count);
-    Area.CentreY = static_cast<int>(SumY / Area.Count);
+    return Area;
+  }
+  for (int Y = Top; Y < Bottom; ++Y)
+  {
+    for (int X = Left; X < Right; ++X)
+    {
+      int R = 0;
+      int G = 0;
+      int B = 0;
+      Screen.R_G_B(X, Y, R, G, B);
+      if (Is(R, G, B))
+      {
+        ++Area.Count;
+        Area.Left = std::min(Area.Left, X);
+        Area.Top = std::min(Area.Top, Y);
+        Area.Right = std::max(Area.Right, X);
+        Area.Bottom = std::max(Area.Bottom, Y);
+      }
+    }
   }
   return Area;
 }
 
-// The size of the first mapped top-level window.
-bool FindWindowSize(Display* Connection, int& OutWidth, int& OutHeight)
+bool IsRed(int R, int G, int B) { return R > 150 && G < 60 && B < 60; }
+bool IsGreen(int R, int G, int B) { return G > 150 && R < 60 && B < 60; }
+bool IsWhite(int R, int G, int B) { return R > 200 && G > 200 && B > 200; }
+
+void Click(Display* Connection, int X, int Y)
+{
+  XTestFakeMotionEvent(Connection, -1, X, Y, CurrentTime);
+  XSync(Connection, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(Connection, 1, True, CurrentTime);
+  XSync(Connection, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(Connection, 1, False, CurrentTime);
+  XSync(Connection, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// The size and title of the first mapped top-level window.
+bool FindWindow(Display* Connection, int& OutWidth, int& OutHeight, std::string& OutTitle)
 {
   Window Root = 0;
   Window Parent = 0;
@@ -91,6 +160,12 @@ bool FindWindowSize(Display* Connection, int& OutWidth, int& OutHeight)
       {
         OutWidth = Attributes.width;
         OutHeight = Attributes.height;
+        char* Name = nullptr;
+        if (XFetchName(Connection, Children[Index], &Name) && Name)
+        {
+          OutTitle = Name;
+          XFree(Name);
+        }
         bFound = true;
       }
     }
@@ -105,6 +180,7 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   FScopedTempDir Temp;
   std::filesystem::create_directories(Temp.Native("Game"));
   std::filesystem::copy(VR_LAUNCH_TEST_CONTENT, Temp.Native("Game/Content"), std::filesystem::copy_options::recursive);
+  WriteButtonImage(Temp.Native("Game/Content/Images/Button.png"));
   const int Number = FreeDisplayNumber();
   const std::string DisplayName = ":" + std::to_string(Number);
   LaunchTest::FChild Server = LaunchTest::Start(
@@ -128,27 +204,48 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
       {"DISPLAY=" + DisplayName}, Temp.Native("program.log"));
   ASSERT_GT(Program.Pid, 0);
 
-  FRedArea Red;
-  for (int Try = 0; Try < 100 && Red.Count < 100; ++Try)
+  // The window shows the scene and the button once both are on the screen (the first frames
+  // may come before the window took its new size).
+  FScreen Screen;
+  FArea Red;
+  FArea Button;
+  // A read may also catch a picture half copied to the screen.
+  auto Shown = [&Red, &Button]() {
+    return Red.Count >= 100 && std::abs(Button.Right - Button.Left + 1 - 120) <= 2 && std::abs(Button.Bottom - Button.Top + 1 - 48) <= 2;
+  };
+  for (int Try = 0; Try < 200 && !Shown(); ++Try)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Red = FindRed(Connection);
+    Screen = ReadScreen(Connection);
+    Red = Find(Screen, 0, 0, ScreenWidth, ScreenHeight, IsRed);
+    Button = Find(Screen, 0, 0, ScreenWidth, ScreenHeight, IsGreen);
   }
   EXPECT_GE(Red.Count, 100) << "the scene's red box is not on the screen";
   int Width = 0;
   int Height = 0;
-  EXPECT_TRUE(FindWindowSize(Connection, Width, Height));
+  std::string Title;
+  EXPECT_TRUE(FindWindow(Connection, Width, Height, Title));
   EXPECT_EQ(Width, 400);
   EXPECT_EQ(Height, 240);
+  EXPECT_EQ(Title, "Launch Test Window");
 
-  XTestFakeMotionEvent(Connection, -1, Red.CentreX, Red.CentreY, CurrentTime);
-  XTestFakeButtonEvent(Connection, 1, True, CurrentTime);
-  XTestFakeButtonEvent(Connection, 1, False, CurrentTime);
-  XSync(Connection, False);
+  // The button: its image, 120x48 pixels, 20 pixels in from the window's corner; the white glyphs
+  // of its label inside, in its middle.
+  EXPECT_NEAR(Button.Right - Button.Left + 1, 120, 2);
+  EXPECT_NEAR(Button.Bottom - Button.Top + 1, 48, 2);
+  const FArea Glyphs = Find(Screen, Button.Left, Button.Top, Button.Right + 1, Button.Bottom + 1, IsWhite);
+  EXPECT_GT(Glyphs.Count, 40) << "no glyph pixels on the button";
+  EXPECT_NEAR(Glyphs.CentreX(), Button.CentreX(), 4);
+  EXPECT_NEAR(Glyphs.CentreY(), Button.CentreY(), 4);
+  EXPECT_LT(Red.Left, Red.Right);
+
+  Click(Connection, Button.CentreX(), Button.CentreY());
+  Click(Connection, (Red.Left + Red.Right) / 2, (Red.Top + Red.Bottom) / 2);
   XCloseDisplay(Connection);
 
   const LaunchTest::FRun Run = LaunchTest::Wait(Program, Temp.Native("program.log"));
   LaunchTest::Stop(Server);
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
+  EXPECT_NE(Run.Log.find("Button clicked"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
 }

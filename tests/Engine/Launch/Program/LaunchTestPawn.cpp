@@ -1,11 +1,20 @@
 // The pawn of the launcher's test content: walks forward on "MoveForward" and, on the release of
-// "Pick", logs the actor under the cursor ("Picked RedBox"), so that a test driving the program
-// from outside sees the walk in its screenshot and the click in its log.
+// "Pick", logs the actor under the cursor ("Picked RedBox"); at begin-play it titles the window
+// and shows a button (the content's "Images/Button.png" with a Chinese label) at the viewport's
+// top-left corner that logs "Button clicked". A test driving the program from outside sees the
+// walk in its screenshot, the interface on the screen and the clicks in its log.
 #include "Components/InputComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "SlateBasics.h"
+#include "Widgets/Input/SButton.h"
+#include "Widgets/SOverlay.h"
+#include "Widgets/Text/STextBlock.h"
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogMacros.h"
+#include "Containers/StringConv.h"
 #include "UObject/CompiledIn.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunchTest, Log, All);
@@ -15,6 +24,40 @@ class ALaunchTestPawn : public ACharacter
   GENERATED_BODY(ALaunchTestPawn, ACharacter)
 
 public:
+  void BeginPlay() override
+  {
+    Super::BeginPlay();
+    if (FSlateApplication::IsInitialized())
+    {
+      if (const TSharedPtr<SWindow> Window = FSlateApplication::Get().GetActiveTopLevelWindow())
+      {
+        Window->SetTitle(FText::FromString(TEXT("Launch Test Window")));
+      }
+    }
+    FSlateBrush Image;
+    Image.DrawAs = ESlateBrushDrawType::Image;
+    Image.ResourceName = TEXT("Images/Button.png");
+    ButtonStyle.SetNormal(Image).SetHovered(Image).SetPressed(Image);
+    Panel = SNew(SOverlay) +
+            SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(20.0f))
+                [SNew(SBox).WidthOverride(120.0f).HeightOverride(48.0f)
+                     [SNew(SButton)
+                          .ButtonStyle(&ButtonStyle)
+                          .HAlign(HAlign_Center)
+                          .VAlign(VAlign_Center)
+                          .OnClicked(FOnClicked::CreateLambda([]() {
+                            UE_LOG(LogLaunchTest, Display, TEXT("Button clicked"));
+                            return FReply::Handled();
+                          }))[SNew(STextBlock)
+                                  .Text(FText::FromString(FromUtf8("确定")))
+                                  .Font(FSlateFontInfo(NAME_None, 20))
+                                  .ColorAndOpacity(FLinearColor::White)]]];
+    if (GEngine && GEngine->GameViewport)
+    {
+      GEngine->GameViewport->AddViewportWidgetContent(Panel.ToSharedRef());
+    }
+  }
+
   void SetupPlayerInputComponent(UInputComponent* InInputComponent) override
   {
     Super::SetupPlayerInputComponent(InInputComponent);
@@ -27,6 +70,9 @@ public:
   }
 
 private:
+  FButtonStyle ButtonStyle;
+  TSharedPtr<SWidget> Panel;
+
   void MoveForward(float Value)
   {
     if (Value != 0.0f)
