@@ -1,6 +1,6 @@
 // The program windowed on a virtual display (Xvfb): the window shows the scene and, over it, the
 // game's button (its image and its Chinese label's glyphs) where the layout put it; it follows
-// "r.SetRes 400x240w" and the game's title; clicks pushed through the display system reach the
+// "r.SetRes 1280x720w" and the game's title; clicks pushed through the display system reach the
 // button's handler and the game's pick.
 #include "../Core/CoreTestSupport.h"
 #include "LaunchProgramRunner.h"
@@ -23,8 +23,8 @@
 
 namespace
 {
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
+constexpr int ScreenWidth = 1600;
+constexpr int ScreenHeight = 900;
 
 // A green picture for the button's brush.
 void WriteButtonImage(const std::string& File)
@@ -200,7 +200,7 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   LaunchTest::FChild Program = LaunchTest::Start(
       VR_LAUNCH_TEST_PROGRAM,
       {"-windowed", "-ResX=320", "-ResY=180", "-ContentDir=" + Temp.Native("Game/Content"),
-       "-InputScript=" + Temp.Native("end.txt"), "-ExecCmds=r.SetRes 400x240w"},
+       "-InputScript=" + Temp.Native("end.txt"), "-ExecCmds=r.SetRes 1280x720w"},
       {"DISPLAY=" + DisplayName}, Temp.Native("program.log"));
   ASSERT_GT(Program.Pid, 0);
 
@@ -225,8 +225,8 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   int Height = 0;
   std::string Title;
   EXPECT_TRUE(FindWindow(Connection, Width, Height, Title));
-  EXPECT_EQ(Width, 400);
-  EXPECT_EQ(Height, 240);
+  EXPECT_EQ(Width, 1280);
+  EXPECT_EQ(Height, 720);
   EXPECT_EQ(Title, "Launch Test Window");
 
   // The button: its image, 120x48 pixels, 20 pixels in from the window's corner; the white glyphs
@@ -246,6 +246,7 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   const LaunchTest::FRun Run = LaunchTest::Wait(Program, Temp.Native("program.log"));
   LaunchTest::Stop(Server);
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
-  EXPECT_NE(Run.Log.find("Button clicked"), std::string::npos) << Run.Log;
+  // The handler ran, and the game read the viewport's new size.
+  EXPECT_NE(Run.Log.find("Button clicked in a viewport of 1280x720"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
 }

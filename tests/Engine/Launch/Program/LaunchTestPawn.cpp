@@ -1,7 +1,7 @@
 // The pawn of the launcher's test content: walks forward on "MoveForward" and, on the release of
 // "Pick", logs the actor under the cursor ("Picked RedBox"); at begin-play it titles the window
 // and shows a button (the content's "Images/Button.png" with a Chinese label) at the viewport's
-// top-left corner that logs "Button clicked". A test driving the program from outside sees the
+// top-left corner that logs "Button clicked in a viewport of WxH" (the size the game reads). A test driving the program from outside sees the
 // walk in its screenshot, the interface on the screen and the clicks in its log.
 #include "Components/InputComponent.h"
 #include "Engine/Engine.h"
@@ -46,7 +46,13 @@ public:
                           .HAlign(HAlign_Center)
                           .VAlign(VAlign_Center)
                           .OnClicked(FOnClicked::CreateLambda([]() {
-                            UE_LOG(LogLaunchTest, Display, TEXT("Button clicked"));
+                            FVector2D Size(0.0f, 0.0f);
+                            if (GEngine && GEngine->GameViewport)
+                            {
+                              GEngine->GameViewport->GetViewportSize(Size);
+                            }
+                            UE_LOG(LogLaunchTest, Display, TEXT("Button clicked in a viewport of %dx%d"), static_cast<int32>(Size.X),
+                                   static_cast<int32>(Size.Y));
                             return FReply::Handled();
                           }))[SNew(STextBlock)
                                   .Text(FText::FromString(FromUtf8("确定")))
