@@ -393,22 +393,29 @@ bool FRenderer::DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoi
     }
     Impl->bPainterMade = true;
   }
-  if (!Impl->InterfaceTarget.Resize(Size.X, Size.Y, GL_RGBA8, false))
-  {
-    UE_LOG(LogRenderer, Error, TEXT("Cannot make an interface target of %dx%d pixels"), Size.X, Size.Y);
-    return false;
-  }
   const FIntPoint From = Impl->PictureSize;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, Impl->FinalTarget.Framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Impl->InterfaceTarget.Framebuffer);
-  glBlitFramebuffer(0, 0, From.X, From.Y, 0, 0, Size.X, Size.Y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, Impl->InterfaceTarget.Framebuffer);
+  GLuint Target = Impl->FinalTarget.Framebuffer;
+  if (From != Size)
+  {
+    // The world was drawn at another size (the screen percentage): it is scaled into a target of
+    // the window's size first.
+    if (!Impl->InterfaceTarget.Resize(Size.X, Size.Y, GL_RGBA8, false))
+    {
+      UE_LOG(LogRenderer, Error, TEXT("Cannot make an interface target of %dx%d pixels"), Size.X, Size.Y);
+      return false;
+    }
+    Target = Impl->InterfaceTarget.Framebuffer;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Impl->FinalTarget.Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Target);
+    glBlitFramebuffer(0, 0, From.X, From.Y, 0, 0, Size.X, Size.Y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, Target);
   Impl->Painter.Draw(Elements, Size, Origin, Fonts);
   if (!Impl->FinishPicture(Size))
   {
     return false;
   }
-  Impl->PictureFramebuffer = Impl->InterfaceTarget.Framebuffer;
+  Impl->PictureFramebuffer = Target;
   return true;
 }
 

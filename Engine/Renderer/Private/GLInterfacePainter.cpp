@@ -26,13 +26,16 @@ const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec2 Position;
 layout(location = 1) in vec2 TexCoord;
 layout(location = 2) in vec4 Color;
+layout(location = 3) in float Fill;
 uniform vec2 ViewSize;
 out vec2 VTexCoord;
 out vec4 VColor;
+flat out int VFill;
 void main()
 {
   VTexCoord = TexCoord;
   VColor = Color;
+  VFill = int(Fill + 0.5);
   gl_Position = vec4(Position.x / ViewSize.x * 2.0 - 1.0, 1.0 - Position.y / ViewSize.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -40,13 +43,24 @@ void main()
 const char* const FragmentSource = R"(#version 330 core
 in vec2 VTexCoord;
 in vec4 VColor;
+flat in int VFill;
 uniform sampler2D Image;
-uniform int Coverage;
+uniform sampler2D Atlas;
 out vec4 FragColor;
 void main()
 {
-  vec4 Texel = texture(Image, VTexCoord);
-  FragColor = Coverage != 0 ? vec4(VColor.rgb, VColor.a * Texel.r) : Texel * VColor;
+  if (VFill == 0)
+  {
+    FragColor = VColor;
+  }
+  else if (VFill == 1)
+  {
+    FragColor = texture(Image, VTexCoord) * VColor;
+  }
+  else
+  {
+    FragColor = vec4(VColor.rgb, VColor.a * texture(Atlas, VTexCoord).r);
+  }
 }
 )";
 
@@ -70,7 +84,7 @@ bool FGLInterfacePainter::Create(FString& OutError)
   }
   ViewSizeUniform = glGetUniformLocation(Program, "ViewSize");
   TextureUniform = glGetUniformLocation(Program, "Image");
-  CoverageUniform = glGetUniformLocation(Program, "Coverage");
+  AtlasUniform = glGetUniformLocation(Program, "Atlas");
   glGenVertexArrays(1, &VertexArray);
   glGenBuffers(1, &VertexBuffer);
   glBindVertexArray(VertexArray);
@@ -81,14 +95,9 @@ bool FGLInterfacePainter::Create(FString& OutError)
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
-
-  const uint8 White[4] = {255, 255, 255, 255};
-  glGenTextures(1, &WhiteTexture);
-  glBindTexture(GL_TEXTURE_2D, WhiteTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, White);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
   glGenTextures(1, &AtlasTexture);
@@ -98,7 +107,7 @@ bool FGLInterfacePainter::Create(FString& OutError)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
-  // The atlas's first pixels stay clear; a missing glyph's box uses the white texture.
+  // The atlas's first row and column stay clear.
   AtlasX = 1;
   AtlasY = 1;
   return true;
@@ -116,7 +125,6 @@ void FGLInterfacePainter::Destroy()
     glDeleteProgram(Program);
     glDeleteVertexArrays(1, &VertexArray);
     glDeleteBuffers(1, &VertexBuffer);
-    glDeleteTextures(1, &WhiteTexture);
     glDeleteTextures(1, &AtlasTexture);
   }
   Program = 0;
@@ -222,17 +230,27 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
 
 void FGLInterfacePainter::Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C)
 {
-  if (Batches.empty() || Batches.back().Texture != Batch.Texture || Batches.back().bCoverage != Batch.bCoverage ||
-      !std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor))
+  const bool bNeedsImage = Batch.Fill == Textured;
+  const bool bSameClip = !Batches.empty() && std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor);
+  const bool bImageFits = !Batches.empty() && (!bNeedsImage || Batches.back().Texture == 0 || Batches.back().Texture == Batch.Texture);
+  if (!bSameClip || !bImageFits)
   {
     FBatch Next = Batch;
+    Next.Texture = bNeedsImage ? Batch.Texture : 0;
     Next.First = static_cast<int32>(Vertices.size());
     Next.Count = 0;
     Batches.push_back(Next);
   }
-  Vertices.push_back(A);
-  Vertices.push_back(B);
-  Vertices.push_back(C);
+  else if (bNeedsImage)
+  {
+    Batches.back().Texture = Batch.Texture;
+  }
+  const float Fill = static_cast<float>(Batch.Fill);
+  for (FVertex Vertex : {A, B, C})
+  {
+    Vertex.Fill = Fill;
+    Vertices.push_back(Vertex);
+  }
   Batches.back().Count += 3;
 }
 
@@ -243,10 +261,10 @@ void FGLInterfacePainter::Quad(const FBatch& Batch, float X0, float Y0, float X1
   {
     return;
   }
-  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3]};
-  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3]};
-  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3]};
-  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3]};
+  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3], 0};
+  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3], 0};
+  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3], 0};
+  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3], 0};
   Triangle(Batch, TL, TR, BR);
   Triangle(Batch, TL, BR, BL);
 }
@@ -261,11 +279,11 @@ void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FBatch
   float Color[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
   FBatch Batch = Clip;
-  Batch.Texture = WhiteTexture;
   const FImage* Image = Brush.ResourceName.IsNone() ? nullptr : FindImage(Brush.ResourceName.ToString());
   if (Image)
   {
     Batch.Texture = Image->Texture;
+    Batch.Fill = Textured;
   }
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
@@ -308,10 +326,8 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatc
   float Color[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
   FBatch Glyph = Clip;
-  Glyph.Texture = AtlasTexture;
-  Glyph.bCoverage = true;
-  FBatch Box = Clip;
-  Box.Texture = WhiteTexture;
+  Glyph.Fill = Coverage;
+  const FBatch& Box = Clip;
   const float Left = std::round(Element.GetPosition().X - DrawOrigin.X);
   float Baseline = std::round(Element.GetPosition().Y - DrawOrigin.Y + Shaped->Ascender);
   for (const FShapedLine& Line : Shaped->Lines)
@@ -351,8 +367,7 @@ void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const F
   {
     return;
   }
-  FBatch Batch = Clip;
-  Batch.Texture = WhiteTexture;
+  const FBatch& Batch = Clip;
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
   const FVector2D Size = Element.GetSize();
@@ -398,17 +413,17 @@ void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const F
     FVertex V[4];
     if (bAcross)
     {
-      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3]};
-      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3]};
-      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3]};
-      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3]};
+      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3], 0};
     }
     else
     {
-      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
-      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
-      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
-      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
+      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
     }
     Triangle(Batch, V[0], V[1], V[2]);
     Triangle(Batch, V[0], V[2], V[3]);
@@ -420,8 +435,7 @@ void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBat
   const TArray<FVector2D>& Points = Element.GetPoints();
   float C[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, C);
-  FBatch Batch = Clip;
-  Batch.Texture = WhiteTexture;
+  const FBatch& Batch = Clip;
   const float Half = std::max(0.5f, Element.GetThickness() * 0.5f);
   const FVector2D Base = Element.GetPosition() - DrawOrigin;
   for (int32 Index = 0; Index + 1 < Points.Num(); ++Index)
@@ -437,10 +451,10 @@ void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBat
     }
     const float NX = -DY / Length * Half;
     const float NY = DX / Length * Half;
-    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
+    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
     Triangle(Batch, V0, V1, V2);
     Triangle(Batch, V0, V2, V3);
   }
@@ -456,12 +470,13 @@ void FGLInterfacePainter::Flush()
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, AtlasTexture);
   glActiveTexture(GL_TEXTURE0);
   for (const FBatch& Batch : Batches)
   {
     glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
     glBindTexture(GL_TEXTURE_2D, Batch.Texture);
-    glUniform1i(CoverageUniform, Batch.bCoverage ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, Batch.First, Batch.Count);
   }
   glBindVertexArray(0);
@@ -485,6 +500,7 @@ void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPo
   glUseProgram(Program);
   glUniform2f(ViewSizeUniform, static_cast<float>(Size.X), static_cast<float>(Size.Y));
   glUniform1i(TextureUniform, 0);
+  glUniform1i(AtlasUniform, 1);
 
   // Layer order; one layer's elements in the order they were recorded.
   std::vector<int32> Order(static_cast<size_t>(Elements.Num()));

@@ -32,14 +32,24 @@ public:
   int32 GetAtlasGlyphCount() const { return static_cast<int32>(Glyphs.size()); }
 
 private:
+  /** How a vertex's pixels are coloured: its colour alone, the batch's image times the colour,
+   *  or the colour with the glyph atlas's coverage as alpha. One batch mixes all three, so only
+   *  a change of image or clipping rectangle starts a new draw. */
+  enum EFill : uint8
+  {
+    Solid,
+    Textured,
+    Coverage,
+  };
   struct FVertex
   {
-    float X, Y, U, V, R, G, B, A;
+    float X, Y, U, V, R, G, B, A, Fill;
   };
   struct FBatch
   {
+    /** The image of Textured vertices; 0 while the batch has none. */
     GLuint Texture = 0;
-    bool bCoverage = false;
+    EFill Fill = Solid;
     int32 Scissor[4] = {0, 0, 0, 0};
     int32 First = 0;
     int32 Count = 0;
@@ -69,10 +79,9 @@ private:
   GLuint Program = 0;
   GLint ViewSizeUniform = -1;
   GLint TextureUniform = -1;
-  GLint CoverageUniform = -1;
+  GLint AtlasUniform = -1;
   GLuint VertexArray = 0;
   GLuint VertexBuffer = 0;
-  GLuint WhiteTexture = 0;
   GLuint AtlasTexture = 0;
   int32 AtlasX = 0, AtlasY = 0, AtlasRowHeight = 0;
   FVector2D DrawOrigin;
