@@ -1,12 +1,13 @@
 // The program windowed on a virtual display (Xvfb): the window shows the scene and, over it, the
 // game's button (its image and its Chinese label's glyphs) where the layout put it; it follows
-// "r.SetRes 1280x720w" and the game's title; clicks pushed through the display system reach the
-// button's handler and the game's pick.
+// "r.SetRes 1280x720w", the game's title and its MoveWindowTo; clicks and keys pushed through the
+// display system reach the button's handler, a text box and the game's pick.
 #include "../Core/CoreTestSupport.h"
 #include "LaunchProgramRunner.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
@@ -143,8 +144,18 @@ void Click(Display* Connection, int X, int Y)
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// The size and title of the first mapped top-level window.
-bool FindWindow(Display* Connection, int& OutWidth, int& OutHeight, std::string& OutTitle)
+// Presses and releases the key of a key symbol.
+void Type(Display* Connection, KeySym Symbol)
+{
+  const KeyCode Code = XKeysymToKeycode(Connection, Symbol);
+  XTestFakeKeyEvent(Connection, Code, True, CurrentTime);
+  XTestFakeKeyEvent(Connection, Code, False, CurrentTime);
+  XSync(Connection, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// The position, size and title of the first mapped top-level window.
+bool FindWindow(Display* Connection, int& OutX, int& OutY, int& OutWidth, int& OutHeight, std::string& OutTitle)
 {
   Window Root = 0;
   Window Parent = 0;
@@ -158,6 +169,8 @@ bool FindWindow(Display* Connection, int& OutWidth, int& OutHeight, std::string&
       XWindowAttributes Attributes;
       if (XGetWindowAttributes(Connection, Children[Index], &Attributes) && Attributes.map_state == IsViewable)
       {
+        OutX = Attributes.x;
+        OutY = Attributes.y;
         OutWidth = Attributes.width;
         OutHeight = Attributes.height;
         char* Name = nullptr;
@@ -221,16 +234,23 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
     Button = Find(Screen, 0, 0, ScreenWidth, ScreenHeight, IsGreen);
   }
   EXPECT_GE(Red.Count, 100) << "the scene's red box is not on the screen";
+  int X = 0;
+  int Y = 0;
   int Width = 0;
   int Height = 0;
   std::string Title;
-  EXPECT_TRUE(FindWindow(Connection, Width, Height, Title));
+  EXPECT_TRUE(FindWindow(Connection, X, Y, Width, Height, Title));
+  // The game moved its window there (MoveWindowTo); no window manager places it otherwise.
+  EXPECT_EQ(X, 100);
+  EXPECT_EQ(Y, 50);
   EXPECT_EQ(Width, 1280);
   EXPECT_EQ(Height, 720);
   EXPECT_EQ(Title, "Launch Test Window");
 
   // The button: its image, 120x48 pixels, 20 pixels in from the window's corner; the white glyphs
   // of its label inside, in its middle.
+  EXPECT_EQ(Button.Left, X + 20);
+  EXPECT_EQ(Button.Top, Y + 20);
   EXPECT_NEAR(Button.Right - Button.Left + 1, 120, 2);
   EXPECT_NEAR(Button.Bottom - Button.Top + 1, 48, 2);
   const FArea Glyphs = Find(Screen, Button.Left, Button.Top, Button.Right + 1, Button.Bottom + 1, IsWhite);
@@ -240,6 +260,11 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   EXPECT_LT(Red.Left, Red.Right);
 
   Click(Connection, Button.CentreX(), Button.CentreY());
+  // Typed characters reach the text box the click focused; Enter commits them.
+  Click(Connection, X + 100, Y + 105);
+  Type(Connection, XK_1);
+  Type(Connection, XK_2);
+  Type(Connection, XK_Return);
   Click(Connection, (Red.Left + Red.Right) / 2, (Red.Top + Red.Bottom) / 2);
   XCloseDisplay(Connection);
 
@@ -248,5 +273,6 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
   // The handler ran, and the game read the viewport's new size.
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 1280x720"), std::string::npos) << Run.Log;
+  EXPECT_NE(Run.Log.find("Committed 12"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
 }

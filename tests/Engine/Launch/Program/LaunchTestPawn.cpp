@@ -1,6 +1,7 @@
 // The pawn of the launcher's test content: walks forward on "MoveForward" and, on the release of
-// "Pick", logs the actor under the cursor ("Picked RedBox"); at begin-play it titles the window
-// and shows a button (the content's "Images/Button.png" with a Chinese label) at the viewport's
+// "Pick", logs the actor under the cursor ("Picked RedBox"); at begin-play it titles the window,
+// moves it to (100, 50) on the screen and shows a text box 90 pixels down from the viewport's
+// corner that logs what is committed in it ("Committed 12"), and a button (the content's "Images/Button.png" with a Chinese label) at the viewport's
 // top-left corner that logs "Button clicked in a viewport of WxH" (the size the game reads). A test driving the program from outside sees the
 // walk in its screenshot, the interface on the screen and the clicks in its log.
 #include "Components/InputComponent.h"
@@ -8,6 +9,7 @@
 #include "Engine/GameViewportClient.h"
 #include "SlateBasics.h"
 #include "Widgets/Input/SButton.h"
+#include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 #include "Engine/EngineTypes.h"
@@ -32,6 +34,7 @@ public:
       if (const TSharedPtr<SWindow> Window = FSlateApplication::Get().GetActiveTopLevelWindow())
       {
         Window->SetTitle(FText::FromString(TEXT("Launch Test Window")));
+        Window->MoveWindowTo(FVector2D(100.0f, 50.0f));
       }
     }
     FSlateBrush Image;
@@ -57,7 +60,12 @@ public:
                           }))[SNew(STextBlock)
                                   .Text(FText::FromString(FromUtf8("确定")))
                                   .Font(FSlateFontInfo(NAME_None, 20))
-                                  .ColorAndOpacity(FLinearColor::White)]]];
+                                  .ColorAndOpacity(FLinearColor::White)]]] +
+            SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(20.0f, 90.0f, 0.0f, 0.0f))
+                [SNew(SBox).WidthOverride(160.0f).HeightOverride(30.0f)
+                     [SNew(SEditableTextBox).OnTextCommitted(FOnTextCommitted::CreateLambda([](const FText& Text, ETextCommit::Type) {
+                       UE_LOG(LogLaunchTest, Display, TEXT("Committed %s"), *Text.ToString());
+                     }))]];
     if (GEngine && GEngine->GameViewport)
     {
       GEngine->GameViewport->AddViewportWidgetContent(Panel.ToSharedRef());
