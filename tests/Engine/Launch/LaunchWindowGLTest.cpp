@@ -154,8 +154,8 @@ void Type(Display* Connection, KeySym Symbol)
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// The position, size and title of the first mapped top-level window.
-bool FindWindow(Display* Connection, int& OutX, int& OutY, int& OutWidth, int& OutHeight, std::string& OutTitle)
+// The first mapped top-level window: its id, position, size and title.
+bool FindWindow(Display* Connection, Window& OutWindow, int& OutX, int& OutY, int& OutWidth, int& OutHeight, std::string& OutTitle)
 {
   Window Root = 0;
   Window Parent = 0;
@@ -169,6 +169,7 @@ bool FindWindow(Display* Connection, int& OutX, int& OutY, int& OutWidth, int& O
       XWindowAttributes Attributes;
       if (XGetWindowAttributes(Connection, Children[Index], &Attributes) && Attributes.map_state == IsViewable)
       {
+        OutWindow = Children[Index];
         OutX = Attributes.x;
         OutY = Attributes.y;
         OutWidth = Attributes.width;
@@ -239,7 +240,8 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   int Width = 0;
   int Height = 0;
   std::string Title;
-  EXPECT_TRUE(FindWindow(Connection, X, Y, Width, Height, Title));
+  Window ProgramWindow = 0;
+  EXPECT_TRUE(FindWindow(Connection, ProgramWindow, X, Y, Width, Height, Title));
   // The game moved its window there (MoveWindowTo); no window manager places it otherwise.
   EXPECT_EQ(X, 100);
   EXPECT_EQ(Y, 50);
@@ -266,6 +268,12 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   Type(Connection, XK_2);
   Type(Connection, XK_Return);
   Click(Connection, (Red.Left + Red.Right) / 2, (Red.Top + Red.Bottom) / 2);
+
+  // A window resized from outside (as a user drags its edge) gives the game that viewport size.
+  XResizeWindow(Connection, ProgramWindow, 800, 600);
+  XSync(Connection, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(Connection, Button.CentreX(), Button.CentreY());
   XCloseDisplay(Connection);
 
   const LaunchTest::FRun Run = LaunchTest::Wait(Program, Temp.Native("program.log"));
@@ -273,6 +281,7 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
   // The handler ran, and the game read the viewport's new size.
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 1280x720"), std::string::npos) << Run.Log;
+  EXPECT_NE(Run.Log.find("Button clicked in a viewport of 800x600"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Committed 12"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
 }
