@@ -104,22 +104,9 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
       Options.bHeadless = true;
     }
   }
-  if (!Options.bHeadless)
-  {
-    Window = MakeUnique<FSDLWindow>();
-    bFullscreen = Options.bFullscreen;
-    if (!Window->Create(FApp::GetGameName(), FIntPoint(SizeX, SizeY), bFullscreen, OutError))
-    {
-      Window.Reset();
-      return false;
-    }
-    FSDLWindow* Shown = Window.Get();
-    RHISetDisplayModesSource([Shown]() { return Shown->GetDisplayModes(); });
-  }
 
   // The object system: every class compiled in so far.
   UObjectInitialize();
-  bObjectSystemStarted = true;
 
   // The layer's modules, then the project settings and the game module.
   for (const TCHAR* ModuleName : LayerModules)
@@ -149,7 +136,19 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
       TEXT("exit"), TEXT("Ends the program after this frame"),
       FConsoleCommandWithArgsDelegate::CreateLambda([this](const TArray<FString>&) { RequestExit(); }));
 
-  // The user interface, the engine and its renderer; then the start level begins play.
+  // The window, the user interface, the engine and its renderer; then the start level begins play.
+  if (!Options.bHeadless)
+  {
+    Window = MakeUnique<FSDLWindow>();
+    bFullscreen = Options.bFullscreen;
+    if (!Window->Create(FApp::GetGameName(), FIntPoint(SizeX, SizeY), bFullscreen, OutError))
+    {
+      Shutdown();
+      return false;
+    }
+    FSDLWindow* Shown = Window.Get();
+    RHISetDisplayModesSource([Shown]() { return Shown->GetDisplayModes(); });
+  }
   FSlateApplication::Create();
   GEngine = NewObject<UEngine>();
   GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
@@ -165,10 +164,15 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     return false;
   }
   // Real fonts measure the interface's texts when the system font is there; otherwise the
-  // built-in metric stays (with a warning from the font service).
+  // built-in metric stays.
   if (RendererViewport->GetFonts()->IsAvailable())
   {
     FSlateApplication::Get().SetFontMeasureService(RendererViewport->GetFonts());
+  }
+  else
+  {
+    UE_LOG(LogLaunch, Warning, TEXT("The font %s is missing (scripts/install-deps installs it); texts are drawn as boxes"),
+           *FromUtf8(FSlateFontService::DefaultFontFile()));
   }
   bStarted = true;
   if (!GEngine->Start(SizeX, SizeY))
@@ -299,10 +303,16 @@ void FEngineLoop::ConsoleCommand(const FString& Command)
   }
 }
 
-void FEngineLoop::Play(const FScriptedInputEvent& Event)
+void FEngineLoop::Play(const FScriptedInputEvent& InEvent)
 {
   using EKind = FScriptedInputEvent::EKind;
   FSlateApplication& App = FSlateApplication::Get();
+  // The script's points are the viewport's pixels; the interface routes in screen space.
+  FScriptedInputEvent Event = InEvent;
+  if (const TSharedPtr<SWindow> ViewportWindow = GEngine->GameViewport ? GEngine->GameViewport->GetWindow() : nullptr)
+  {
+    Event.Position = Event.Position + ViewportWindow->GetPositionInScreen();
+  }
   switch (Event.Kind)
   {
   case EKind::KeyDown:

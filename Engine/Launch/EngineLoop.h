@@ -64,7 +64,6 @@ private:
   bool bHasScript = false;
   bool bStarted = false;
   bool bExitRequested = false;
-  bool bObjectSystemStarted = false;
   TUniquePtr<FSDLWindow> Window;
   FRendererViewport* RendererViewport = nullptr;
   FString AppliedSetRes;

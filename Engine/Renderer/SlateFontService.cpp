@@ -79,7 +79,8 @@ struct FSlateFontService::FImpl
   /** The file a font name resolves to: a font file in the content folder, else the default. */
   int32 Resolve(const FSlateFontInfo& Info)
   {
-    const FString Name = Info.FontName.IsNone() ? FString() : Info.FontName.ToString();
+    // No name and the styles' own "Default" mean the default font.
+    const FString Name = Info.FontName.IsNone() || Info.FontName == FName(TEXT("Default")) ? FString() : Info.FontName.ToString();
     if (!Name.IsEmpty())
     {
       std::vector<std::string> Candidates;

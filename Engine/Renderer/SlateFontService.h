@@ -1,5 +1,5 @@
 // FSlateFontService: real fonts for the user interface. FreeType loads the face an FSlateFontInfo
-// names (a font file in the content folder, or the system's CJK font by default), HarfBuzz shapes
+// names (a font file in the content folder; none or "Default" for the system's CJK font), HarfBuzz shapes
 // each run, and the same shaped run gives both the layout's measure and the painter's glyphs, so
 // a label fits the box it was measured for. Shaped runs are cached: measuring a run again shapes
 // nothing. A font that does not load falls back to the default with a warning; a character the
