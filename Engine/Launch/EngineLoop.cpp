@@ -7,6 +7,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/ProjectSettings.h"
 #include "Engine/World.h"
+#include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "HttpModule.h"
@@ -137,10 +138,10 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
       FConsoleCommandWithArgsDelegate::CreateLambda([this](const TArray<FString>&) { RequestExit(); }));
 
   // The window, the user interface, the engine and its renderer; then the start level begins play.
+  bFullscreen = Options.bFullscreen;
   if (!Options.bHeadless)
   {
     Window = MakeUnique<FSDLWindow>();
-    bFullscreen = Options.bFullscreen;
     if (!Window->Create(FApp::GetGameName(), FIntPoint(SizeX, SizeY), bFullscreen, OutError))
     {
       Shutdown();
@@ -152,7 +153,9 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
   FSlateApplication::Create();
   GEngine = NewObject<UEngine>();
   GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
-  GEngine->GameViewport->SetViewportSize(FIntPoint(SizeX, SizeY));
+  // The start size and mode are the game user settings' until the game changes them.
+  GEngine->GetGameUserSettings()->RequestResolutionChange(SizeX, SizeY,
+                                                          bFullscreen ? EWindowMode::Fullscreen : EWindowMode::Windowed);
   FString RendererError;
   // The loop draws the windowed frame itself (at the scaled size), so the viewport's own stage
   // only takes screenshots.
@@ -247,15 +250,10 @@ void FEngineLoop::ApplySetRes()
     UE_LOG(LogLaunch, Warning, TEXT("r.SetRes %s: not a resolution (WxH, optionally followed by f or w)"), *Value);
     return;
   }
-  if (bHasMode)
-  {
-    bFullscreen = bWantFullscreen;
-  }
-  GEngine->GameViewport->SetViewportSize(Size);
-  if (Window)
-  {
-    Window->SetMode(Size, bFullscreen);
-  }
+  // Without a mode letter the current mode stays; the window follows the settings next frame.
+  const bool bNextFullscreen = bHasMode ? bWantFullscreen : bFullscreen;
+  GEngine->GetGameUserSettings()->RequestResolutionChange(Size.X, Size.Y,
+                                                          bNextFullscreen ? EWindowMode::Fullscreen : EWindowMode::Windowed);
 }
 
 void FEngineLoop::SyncWindow()
@@ -266,19 +264,29 @@ void FEngineLoop::SyncWindow()
     if (const TSharedPtr<SWindow> Active = FSlateApplication::Get().GetActiveTopLevelWindow())
     {
       Window->SetTitle(Active->GetTitle().ToString());
+      // A full-screen window covers its display from the display's corner; the interface's
+      // screen space keeps to where the window really is.
+      if (bFullscreen)
+      {
+        Active->MoveWindowTo(Window->GetDisplayOrigin());
+      }
       Window->MoveTo(Active->GetPositionInScreen());
     }
   }
   UWorld* World = GEngine->GetGameWorld();
   const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
   Window->ShowCursor(Player == nullptr || Player->bShowMouseCursor);
-  // A size the game asked for (RequestResolutionChange) moves the window to it.
+  // The window follows the game user settings' mode (RequestResolutionChange, ApplySettings,
+  // "r.SetRes") and the viewport's size.
   FVector2D ViewportSize;
   GEngine->GameViewport->GetViewportSize(ViewportSize);
   const FIntPoint Wanted(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
-  if (!bFullscreen && Wanted != Window->GetSize())
+  const UGameUserSettings* Settings = GEngine->GetGameUserSettings();
+  const bool bWantFullscreen = Settings && Settings->GetFullscreenMode() != EWindowMode::Windowed;
+  if (bWantFullscreen != bFullscreen || (!bFullscreen && Wanted != Window->GetSize()))
   {
-    Window->SetMode(Wanted, false);
+    bFullscreen = bWantFullscreen;
+    Window->SetMode(Wanted, bFullscreen);
   }
 }
 

@@ -7,8 +7,9 @@
 //
 // A windowed run (the default when a display exists) shows each frame in an SDL window: the world
 // at the viewport's size scaled by "r.ScreenPercentage", on the real clock. "r.SetRes WxH" with
-// an optional "f" (full screen) or "w" (window) changes the viewport's size and the window's;
-// the game's window title and position follow the user interface's top-level window.
+// an optional "f" (full screen) or "w" (window) is a resolution change of the game user settings;
+// the window follows those settings' mode and the viewport's size, and the game's window title
+// and position follow the user interface's top-level window.
 //
 // A headless run advances the application clock by a fixed step a frame and plays its input
 // script on that clock; the run ends in the frame that played the script's last event, or at the

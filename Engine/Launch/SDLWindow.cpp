@@ -360,6 +360,9 @@ void FSDLWindow::SetMode(FIntPoint Size, bool bFullscreen)
     {
       SDL_SetWindowDisplayMode(Impl->Window, &Closest);
     }
+    // Placed at the display's corner first: without a window manager nothing else moves it.
+    Impl->Position = GetDisplayOrigin();
+    SDL_SetWindowPosition(Impl->Window, static_cast<int>(Impl->Position.X), static_cast<int>(Impl->Position.Y));
     SDL_SetWindowSize(Impl->Window, Size.X, Size.Y);
     SDL_SetWindowFullscreen(Impl->Window, SDL_WINDOW_FULLSCREEN);
   }
@@ -376,6 +379,16 @@ FIntPoint FSDLWindow::GetSize() const
   int Y = 0;
   SDL_GetWindowSize(Impl->Window, &X, &Y);
   return FIntPoint(X, Y);
+}
+
+FVector2D FSDLWindow::GetDisplayOrigin() const
+{
+  SDL_Rect Bounds = {};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Impl->Window), &Bounds) != 0)
+  {
+    return FVector2D(0.0f, 0.0f);
+  }
+  return FVector2D(static_cast<float>(Bounds.x), static_cast<float>(Bounds.y));
 }
 
 bool FSDLWindow::IsMinimized() const

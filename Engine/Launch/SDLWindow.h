@@ -31,6 +31,8 @@ public:
   /** The client area's size and the mode; a full-screen size takes the display mode closest to it. */
   void SetMode(FIntPoint Size, bool bFullscreen);
   FIntPoint GetSize() const;
+  /** The top-left corner of the display the window is on. */
+  FVector2D GetDisplayOrigin() const;
   bool IsMinimized() const;
   /** Whether the mouse pointer is shown over the window. */
   void ShowCursor(bool bShow);

@@ -94,6 +94,19 @@ TEST_F(LaunchProgramGLTest, TheProgramRunsItsCommandsAndQuits)
   EXPECT_TRUE(IsMostly(Picture.At(160, 90), 'R')) << Picture.At(160, 90);
 }
 
+// Headless, "r.SetRes" changes the viewport size the game reads; script points are the
+// viewport's pixels wherever the game put its window.
+TEST_F(LaunchProgramGLTest, SetResResizesTheHeadlessViewport)
+{
+  Temp.WriteBytes("setres.txt", "0.2 console r.SetRes 640x360w\n"
+                                "0.5 mousedown LeftMouseButton 80 44\n"
+                                "0.6 mouseup LeftMouseButton 80 44\n");
+  const LaunchTest::FRun Run =
+      RunProgram(VR_LAUNCH_TEST_PROGRAM, {"-headless", ContentArg(), "-InputScript=" + Temp.Native("setres.txt")}, Temp);
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Log;
+  EXPECT_NE(Run.Log.find("Button clicked in a viewport of 640x360"), std::string::npos) << Run.Log;
+}
+
 // Without a display and without -headless the program runs headless and says so.
 TEST_F(LaunchProgramGLTest, WithoutADisplayTheProgramRunsHeadless)
 {

@@ -187,36 +187,72 @@ bool FindWindow(Display* Connection, Window& OutWindow, int& OutX, int& OutY, in
   }
   return bFound;
 }
+// A virtual display of its own and a copy of the test content for each test.
+class LaunchWindowGLTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::filesystem::create_directories(Temp.Native("Game"));
+    std::filesystem::copy(VR_LAUNCH_TEST_CONTENT, Temp.Native("Game/Content"), std::filesystem::copy_options::recursive);
+    WriteButtonImage(Temp.Native("Game/Content/Images/Button.png"));
+    DisplayName = ":" + std::to_string(FreeDisplayNumber());
+    Server = LaunchTest::Start("/usr/bin/Xvfb",
+                               {DisplayName, "-screen", "0", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
+                                "-nolisten", "tcp"},
+                               {}, Temp.Native("xvfb.log"));
+    ASSERT_GT(Server.Pid, 0);
+    for (int Try = 0; Try < 100 && !Connection; ++Try)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Connection = XOpenDisplay(DisplayName.c_str());
+    }
+    ASSERT_NE(Connection, nullptr) << "Xvfb did not start";
+  }
+
+  void TearDown() override
+  {
+    if (Connection)
+    {
+      XCloseDisplay(Connection);
+    }
+    if (Program.Pid > 0)
+    {
+      LaunchTest::Stop(Program);
+    }
+    LaunchTest::Stop(Server);
+  }
+
+  // Starts the test program windowed on the display; the run ends at the script's last event.
+  void StartProgram(const std::string& Script, const std::vector<std::string>& Args)
+  {
+    Temp.WriteBytes("script.txt", Script);
+    std::vector<std::string> All = {"-windowed", "-ResX=320", "-ResY=180", "-ContentDir=" + Temp.Native("Game/Content"),
+                                    "-InputScript=" + Temp.Native("script.txt")};
+    All.insert(All.end(), Args.begin(), Args.end());
+    Program = LaunchTest::Start(VR_LAUNCH_TEST_PROGRAM, All, {"DISPLAY=" + DisplayName}, Temp.Native("program.log"));
+    ASSERT_GT(Program.Pid, 0);
+  }
+
+  LaunchTest::FRun WaitForProgram()
+  {
+    const LaunchTest::FRun Run = LaunchTest::Wait(Program, Temp.Native("program.log"));
+    Program.Pid = -1;
+    return Run;
+  }
+
+  FScopedTempDir Temp;
+  std::string DisplayName;
+  LaunchTest::FChild Server;
+  LaunchTest::FChild Program;
+  Display* Connection = nullptr;
+};
 }  // namespace
 
-TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
+TEST_F(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
 {
-  FScopedTempDir Temp;
-  std::filesystem::create_directories(Temp.Native("Game"));
-  std::filesystem::copy(VR_LAUNCH_TEST_CONTENT, Temp.Native("Game/Content"), std::filesystem::copy_options::recursive);
-  WriteButtonImage(Temp.Native("Game/Content/Images/Button.png"));
-  const int Number = FreeDisplayNumber();
-  const std::string DisplayName = ":" + std::to_string(Number);
-  LaunchTest::FChild Server = LaunchTest::Start(
-      "/usr/bin/Xvfb", {DisplayName, "-screen", "0", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten", "tcp"},
-      {}, Temp.Native("xvfb.log"));
-  ASSERT_GT(Server.Pid, 0);
-  Display* Connection = nullptr;
-  for (int Try = 0; Try < 100 && !Connection; ++Try)
-  {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Connection = XOpenDisplay(DisplayName.c_str());
-  }
-  ASSERT_NE(Connection, nullptr) << "Xvfb did not start";
-
   // The run lasts until the script's last event, eight seconds on the real clock.
-  Temp.WriteBytes("end.txt", "8 console quit\n");
-  LaunchTest::FChild Program = LaunchTest::Start(
-      VR_LAUNCH_TEST_PROGRAM,
-      {"-windowed", "-ResX=320", "-ResY=180", "-ContentDir=" + Temp.Native("Game/Content"),
-       "-InputScript=" + Temp.Native("end.txt"), "-ExecCmds=r.SetRes 1280x720w"},
-      {"DISPLAY=" + DisplayName}, Temp.Native("program.log"));
-  ASSERT_GT(Program.Pid, 0);
+  StartProgram("8 console quit\n", {"-ExecCmds=r.SetRes 1280x720w"});
 
   // The window shows the scene and the button once both are on the screen (the first frames
   // may come before the window took its new size).
@@ -274,14 +310,39 @@ TEST(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   XSync(Connection, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Click(Connection, Button.CentreX(), Button.CentreY());
-  XCloseDisplay(Connection);
 
-  const LaunchTest::FRun Run = LaunchTest::Wait(Program, Temp.Native("program.log"));
-  LaunchTest::Stop(Server);
+  const LaunchTest::FRun Run = WaitForProgram();
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
   // The handler ran, and the game read the viewport's new size.
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 1280x720"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 800x600"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Committed 12"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
+}
+
+// "r.SetRes WxHf" makes the window cover the display from its corner in full screen; "w" brings
+// a window of that size back.
+TEST_F(LaunchWindowGLTest, SetResSwitchesBetweenFullScreenAndAWindow)
+{
+  StartProgram("1 console r.SetRes 1600x900f\n2.5 console r.SetRes 640x480w\n4 console quit\n", {});
+  auto WaitForWindow = [this](int WantX, int WantY, int WantWidth, int WantHeight) {
+    Window Shown = 0;
+    int X = -1, Y = -1, Width = 0, Height = 0;
+    std::string Title;
+    // The program's clock runs slower than the real one while its frames take long.
+    for (int Try = 0; Try < 600; ++Try)
+    {
+      if (FindWindow(Connection, Shown, X, Y, Width, Height, Title) && X == WantX && Y == WantY && Width == WantWidth &&
+          Height == WantHeight)
+      {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ADD_FAILURE() << "the window is at " << X << "," << Y << " " << Width << "x" << Height;
+    return false;
+  };
+  EXPECT_TRUE(WaitForWindow(0, 0, 1600, 900));
+  EXPECT_TRUE(WaitForWindow(0, 0, 640, 480));
+  EXPECT_EQ(WaitForProgram().ExitCode, 0);
 }
