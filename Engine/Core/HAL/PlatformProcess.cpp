@@ -22,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -513,6 +514,21 @@ void FPlatformProcess::CloseProc(FProcHandle& ProcessHandle)
 }
 
 // --- sleeping and events
+
+namespace
+{
+std::atomic<bool> GSupportsMultithreading{true};
+}
+
+bool FPlatformProcess::SupportsMultithreading()
+{
+  return GSupportsMultithreading.load();
+}
+
+void FPlatformProcess::SetSupportsMultithreading(bool bSupports)
+{
+  GSupportsMultithreading.store(bSupports);
+}
 
 void FPlatformProcess::Sleep(float Seconds)
 {

@@ -35,6 +35,11 @@ struct FPlatformProcess
   // Suspends the calling thread; 0 gives up the rest of its time slice.
   static void Sleep(float Seconds);
 
+  // False when the program runs single-threaded (its "nothreading" switch): FRunnableThread::Create
+  // then makes no thread for a runnable that offers no single-thread interface.
+  static bool SupportsMultithreading();
+  static void SetSupportsMultithreading(bool bSupports);
+
   // A new event, auto-reset unless bIsManualReset; hand it back with ReturnSynchEventToPool (or
   // delete it).
   static FEvent* CreateSynchEvent(bool bIsManualReset = false);
