@@ -9,7 +9,9 @@
 #include "Widgets/SCompoundWidget.h"
 
 class AVRPlayerController;
+class SEditorBox;
 class SOverlay;
+class SSpeedWidget;
 
 class SHUDWidget : public SCompoundWidget
 {
@@ -23,4 +25,8 @@ public:
   TWeakObjectPtr<AVRPlayerController> PlayerController;
   /** The overlay the panels are slots of. */
   TSharedPtr<SOverlay> Overlay;
+  /** The material and scene editor (top left, created Hidden). */
+  TSharedPtr<SEditorBox> EditorBox;
+  /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
+  TSharedPtr<SSpeedWidget> SpeedWidget;
 };

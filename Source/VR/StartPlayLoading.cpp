@@ -7,7 +7,8 @@
 #include "UObject/CompiledIn.h"
 #include "VRSettings.h"
 
-IMPLEMENT_UCLASS(AStartPlayLoading, "/Script/VR", CLASS_RequiredAPI)
+// The actor base's own flags (instanced references) are named here as well, where the layer's base lacks them.
+IMPLEMENT_UCLASS(AStartPlayLoading, "/Script/VR", CLASS_RequiredAPI | CLASS_HasInstancedReference)
 {
   REFLECT_FUNCTION(OpenStartLevel, BlueprintCallable);
 }

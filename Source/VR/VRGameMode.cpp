@@ -8,7 +8,9 @@
 #include "UObject/ConstructorHelpers.h"
 #include "VRSettings.h"
 
-IMPLEMENT_UCLASS(AVRGameMode, "/Script/VR", CLASS_RequiredAPI)
+// With the engine base's own flags (configuration, transient, not placeable, instanced references).
+IMPLEMENT_UCLASS(AVRGameMode, "/Script/VR",
+                 CLASS_RequiredAPI | CLASS_HasInstancedReference | CLASS_Config | CLASS_Transient | CLASS_NotPlaceable)
 {
   REFLECT_CONFIG(Game);
 }

@@ -3,7 +3,9 @@
 
 #include "UObject/CompiledIn.h"
 
-IMPLEMENT_UCLASS(AVRHUD, "/Script/VR", CLASS_RequiredAPI)
+// With the engine base's own flags (configuration, transient, not placeable, instanced references).
+IMPLEMENT_UCLASS(AVRHUD, "/Script/VR",
+                 CLASS_RequiredAPI | CLASS_HasInstancedReference | CLASS_Config | CLASS_Transient | CLASS_NotPlaceable)
 {
   REFLECT_CONFIG(Game);
 }

@@ -10,11 +10,14 @@
 #include "GameStatics.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/CString.h"
+#include "NewVRCharacter.h"
 #include "SHUDWidget.h"
 #include "UObject/CompiledIn.h"
 #include "Widgets/SWindow.h"
 
-IMPLEMENT_UCLASS(AVRPlayerController, "/Script/VR", CLASS_RequiredAPI)
+// With the engine base's own flags (configuration, not placeable, instanced references).
+IMPLEMENT_UCLASS(AVRPlayerController, "/Script/VR",
+                 CLASS_RequiredAPI | CLASS_HasInstancedReference | CLASS_Config | CLASS_NotPlaceable)
 {
   REFLECT_CONFIG(Game);
   REFLECT_PROPERTY(TimeTick, EditAnywhere, BlueprintReadWrite);
@@ -105,6 +108,7 @@ void AVRPlayerController::BeginPlay()
 {
   Super::BeginPlay();
   FindSceneActors();
+  VRCharacter = Cast<ANewVRCharacter>(GetPawn());
   GVRPlayerController = this;
   UARMaterialManager::Initialize(this);
   SetWindowTitle();
