@@ -91,6 +91,8 @@ private:
 };
 }  // namespace
 
+bool GIsThreadedRendering = false;
+
 void StartRenderingThread()
 {
   if (GRenderingRunnable.load() != nullptr)
@@ -107,6 +109,7 @@ void StartRenderingThread()
   }
   GRenderingThread = Thread;
   GRenderingRunnable.store(Runnable);
+  GIsThreadedRendering = true;
 }
 
 void StopRenderingThread()
@@ -120,6 +123,7 @@ void StopRenderingThread()
   Runnable->Stop();
   GRenderingThread->WaitForCompletion();
   GRenderingRunnable.store(nullptr);
+  GIsThreadedRendering = false;
   delete GRenderingThread;
   GRenderingThread = nullptr;
   delete Runnable;
