@@ -53,6 +53,11 @@ public:
   /** Calls "BP_ChangeCharacter" on the kept character-switch actor. */
   void ChangeCharacter();
 
+  /** "SetDayTime" (ApplyDayTime) or "SetWeather" (ApplyWeather) with the value on the kept
+   *  day-and-weather actor; nothing without one. */
+  void ApplyDayTime(int32 Value);
+  void ApplyWeather(int32 Value);
+
 private:
   void FindSceneActors();
 };
