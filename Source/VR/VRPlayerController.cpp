@@ -55,6 +55,28 @@ AVRPlayerController::~AVRPlayerController()
   HUDWidget.Reset();
 }
 
+void AVRPlayerController::ApplyDayTime(int32 Value)
+{
+  if (DayWeatherActor)
+  {
+    if (UFunction* SetDayTime = DayWeatherActor->FindFunction(FName(TEXT("SetDayTime"))))
+    {
+      DayWeatherActor->ProcessEvent(SetDayTime, &Value);
+    }
+  }
+}
+
+void AVRPlayerController::ApplyWeather(int32 Value)
+{
+  if (DayWeatherActor)
+  {
+    if (UFunction* SetWeather = DayWeatherActor->FindFunction(FName(TEXT("SetWeather"))))
+    {
+      DayWeatherActor->ProcessEvent(SetWeather, &Value);
+    }
+  }
+}
+
 void AVRPlayerController::FindSceneActors()
 {
   UWorld* World = GetWorld();
@@ -207,28 +229,6 @@ void AVRPlayerController::ChangeCharacter()
     if (UFunction* ChangeFunction = CharacterSwitchActor->FindFunction(FName(TEXT("BP_ChangeCharacter"))))
     {
       CharacterSwitchActor->ProcessEvent(ChangeFunction, nullptr);
-    }
-  }
-}
-
-void AVRPlayerController::ApplyDayTime(int32 Value)
-{
-  if (DayWeatherActor)
-  {
-    if (UFunction* SetDayTime = DayWeatherActor->FindFunction(FName(TEXT("SetDayTime"))))
-    {
-      DayWeatherActor->ProcessEvent(SetDayTime, &Value);
-    }
-  }
-}
-
-void AVRPlayerController::ApplyWeather(int32 Value)
-{
-  if (DayWeatherActor)
-  {
-    if (UFunction* SetWeather = DayWeatherActor->FindFunction(FName(TEXT("SetWeather"))))
-    {
-      DayWeatherActor->ProcessEvent(SetWeather, &Value);
     }
   }
 }
