@@ -333,6 +333,53 @@ TEST_F(FServiceTest, TheEnvelopeFollowsThePayloadAndIsReadBackFromTheRequestsOwn
   EXPECT_EQ(GCompletion.Code, 200);
 }
 
+TEST_F(FServiceTest, RepliesCountByTheirCodeAndBodyAndMembersReadByOneRule)
+{
+  struct FCase
+  {
+    const char* Name;
+    const char* Action;
+    std::string Key;
+    bool bObject;
+  };
+  const FCase Cases[] = {
+    {"accepted", "ReadData", Key, true},
+    {"refused key (403)", "ReadData", "wrong", false},
+    {"unknown action (400)", "NoSuchAction", Key, false},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    GServerKey = FromUtf8(Case.Key);
+    FHttpResponsePtr Kept;
+    GCompletion = FCompletion();
+    PostJsonRequest(FromUtf8(Case.Action), nullptr,
+                    FHttpRequestCompleteDelegate::CreateLambda([&Kept](FHttpRequestPtr, FHttpResponsePtr Response, bool)
+                                                               { Kept = Response; ++GCompletion.Calls; }));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(FServiceReply::ReadObject(Kept).IsValid(), Case.bObject);
+  }
+  EXPECT_FALSE(FServiceReply::ReadObject(nullptr).IsValid());
+  EXPECT_FALSE(FServiceReply::ParseObject(TEXT("[1]")).IsValid());
+
+  // Members without regard to case; a missing one or one of the wrong type reads as the default and
+  // says so; integers saturate.
+  const TSharedPtr<FJsonObject> Object =
+    FServiceReply::ParseObject(TEXT(R"({"STATUS": "ok", "Aid": 41.9, "Big": 1e300, "Low": -5e20, "Url": 7})"));
+  ASSERT_TRUE(Object.IsValid());
+  FCategoryLog Log(TEXT("LogJson"));
+  EXPECT_EQ(Utf8(FServiceReply::GetString(*Object, TEXT("status"))), "ok");
+  EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("aid")), 41);
+  EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("Big")), MAX_int32);
+  EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("Low")), MIN_int32);
+  EXPECT_EQ(Utf8(FServiceReply::GetString(*Object, TEXT("url"))), "");
+  EXPECT_EQ(Log.Count("Field url is of the wrong type."), 1);
+  EXPECT_EQ(FServiceReply::GetNumber(*Object, TEXT("status")), 0.0);
+  EXPECT_EQ(FServiceReply::GetArray(*Object, TEXT("Materials")).Num(), 0);
+  EXPECT_EQ(Log.Count("Field Materials was not found."), 1);
+  EXPECT_FALSE(FServiceReply::GetObject(*Object, TEXT("Scenes")).IsValid());
+}
+
 TEST_F(FServiceTest, ARequestWithoutAnAddressOrAnAnswerCompletesOnceLaterAsFailed)
 {
   FSilentListener Silent;
@@ -862,9 +909,9 @@ TEST_F(FSceneConfigTest, AMissingFileAsksTheServiceWhoseReplyIsAppliedButNotWrit
   GMaterialRecords[Wall].MaterialInstance->SetScalarParameterValue(FName(TEXT("UvRota")), 90.0f);
   GMaterialRecords[Wall].bModified = true;
   NoteSceneOptionsChanged();
-  GMaterialRecords[Floor].bModified = false;
+  const TSharedPtr<FJsonObject> FloorEntry = GetRecordSavedEntry(Floor);
   const TSharedPtr<FJsonObject> WallEntry = GetRecordSavedEntry(Wall);
-  PumpUntil([] { return false; }, std::chrono::seconds(1));
+  ASSERT_TRUE(PumpUntil([Floor, &FloorEntry] { return GetRecordSavedEntry(Floor) != FloorEntry; }));
   EXPECT_TRUE(Calls.empty());
   EXPECT_EQ(GetRecordSavedEntry(Wall), WallEntry);
   EXPECT_TRUE(GMaterialRecords[Wall].bModified);
