@@ -208,22 +208,8 @@ public:
   int Port = 0;
 };
 
-/** The object system starts on a copy of the demo content, as the program does. */
-class FObjectSystemEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    Folder = fs::temp_directory_path() / ("vr-material-manager-" + std::to_string(getpid()));
-    fs::remove_all(Folder);
-    fs::copy(VR_DEMO_CONTENT, Folder, fs::copy_options::recursive);
-    FPaths::SetGameContentDir(FromUtf8((Folder.string() + "/").c_str()));
-    UObjectInitialize();
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-  fs::path Folder;
-};
-[[maybe_unused]] ::testing::Environment* const GEnvironment = ::testing::AddGlobalTestEnvironment(new FObjectSystemEnvironment());
+[[maybe_unused]] ::testing::Environment* const GDemoEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 
 /** A temporary content folder and the stand-in with its own data folder, the manager's endpoints
  *  pointing at it. */
