@@ -794,6 +794,9 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
   }
   GMaterialRecords[1].MaterialShowName = TEXT("胡桃木");
 
+  GVRPlayerController->HUDWidget->EditorBox->DayTime = 15;
+  GVRPlayerController->HUDWidget->EditorBox->Weather = 1;
+
   FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
   UARMaterialManager::SaveConfig();
   // A change made before the reply: not in the save, so it stays modified.
@@ -819,6 +822,8 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
     Top.push_back(Member.key());
   }
   EXPECT_EQ(Top, (std::vector<std::string>{"Scenes", "Materials"}));
+  EXPECT_EQ(File["Scenes"], ojson::parse(R"({"DayTime": 15, "Weather": 1})"));
+  EXPECT_EQ(GetSceneDayTime(), 15);
   ASSERT_EQ(File["Materials"].size(), static_cast<size_t>(GMaterialRecords.Num()));
   std::vector<std::string> EntryKeys;
   for (const auto& Member : File["Materials"][0].items())
