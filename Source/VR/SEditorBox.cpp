@@ -1,5 +1,7 @@
 #include "SEditorBox.h"
 
+#include "ARMaterialManager.h"
+
 #include "GameStatics.h"
 #include "GlobalStyleSet.h"
 #include "NewVRCharacter.h"
@@ -30,8 +32,22 @@ void SEditorBox::Construct(const FArguments& InArgs)
             .OnSceneDayTimeChanged(this, &SEditorBox::SetDayTime)
             .OnSceneWeatherChanged(this, &SEditorBox::SetWeather)
       ]
+      + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
+      [
+        SAssignNew(LoadingBorder, SBorder).Visibility(EVisibility::Hidden)
+      ]
     ]
   ];
+}
+
+void SEditorBox::ShowLoadingOverlay()
+{
+  LoadingBorder->SetVisibility(EVisibility::Visible);
+}
+
+void SEditorBox::HideLoadingOverlay()
+{
+  LoadingBorder->SetVisibility(EVisibility::Hidden);
 }
 
 void SEditorBox::SelectMaterialRecord(int32 RecordIndex)
@@ -80,6 +96,8 @@ void SEditorBox::SetMaterial(UMaterialInstanceDynamic* Instance)
 void SEditorBox::SetDayTime(int32 Hour)
 {
   DayTime = Hour;
+  // A "ReadConfig" reply still on its way must not undo this choice.
+  NoteSceneOptionsChanged();
   if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
   {
     Controller->ApplyDayTime(Hour);
@@ -89,6 +107,7 @@ void SEditorBox::SetDayTime(int32 Hour)
 void SEditorBox::SetWeather(int32 InWeather)
 {
   Weather = InWeather;
+  NoteSceneOptionsChanged();
   if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
   {
     Controller->ApplyWeather(InWeather);

@@ -41,6 +41,12 @@ public:
   int32 DayTime = 0;
   int32 Weather = 0;
 
+  /** The loading overlay over the material grid, shown while a list request runs. */
+  void ShowLoadingOverlay();
+  void HideLoadingOverlay();
+
+  /** The loading overlay (Hidden when the box is built). */
+  TSharedPtr<SBorder> LoadingBorder;
   /** Index into GMaterialRecords of the picked surface; -1 for none. */
   int32 SelectedRecordIndex = -1;
   SHUDWidget* HUDWidget = nullptr;
