@@ -28,6 +28,11 @@ int64 RowStrideOf(int32 Width, int32 BitCount)
 
 bool FBmpImageWrapper::ReadHeader()
 {
+  // A wrapper may be reused: nothing of the last file's layout may leak into this one's reading.
+  PixelOffset = 0;
+  BitCount = 0;
+  bTopDown = false;
+  bHasAlpha = false;
   const uint8* Data = CompressedData.GetData();
   const int64 Size = CompressedData.Num();
   if (Size < FileHeaderSize + InfoHeaderSize || Data[0] != 'B' || Data[1] != 'M')
@@ -83,7 +88,7 @@ bool FBmpImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
   const int64 Stride = RowStrideOf(Width, BitCount);
   const int32 BytesPerPixel = BitCount / 8;
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
   uint8* Target = Out.GetData();
   for (int32 Y = 0; Y < Height; ++Y)
   {
