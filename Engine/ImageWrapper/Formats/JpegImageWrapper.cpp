@@ -18,7 +18,6 @@ struct FJpegError
 {
   jpeg_error_mgr Manager;
   std::jmp_buf Jump;
-  bool bTruncated;
 };
 
 [[noreturn]] void OnJpegError(j_common_ptr Info)
@@ -26,13 +25,26 @@ struct FJpegError
   std::longjmp(reinterpret_cast<FJpegError*>(Info->err)->Jump, 1);
 }
 
+// The warnings libjpeg gives for damaged or missing picture data, after which it goes on with
+// grey or repeated rows.
+bool IsCorruptDataWarning(const jpeg_error_mgr& Manager)
+{
+  const int Code = Manager.msg_code;
+  if (Code == JWRN_JPEG_EOF || Code == JWRN_BOGUS_PROGRESSION || Code == JWRN_NOT_SEQUENTIAL)
+  {
+    return true;
+  }
+  const char* Text = Code > 0 && Code <= Manager.last_jpeg_message ? Manager.jpeg_message_table[Code] : nullptr;
+  return Text != nullptr && std::strncmp(Text, "Corrupt JPEG data", 17) == 0;
+}
+
 void OnJpegMessage(j_common_ptr Info, int Level)
 {
-  // Data that ends early decodes as grey rows with only a warning; a picture still being written
-  // must not pass as whole, so that warning fails the decode.
-  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
+  // A damaged or cut picture must not pass as a whole one (and one whose header lies about its
+  // size must not be filled with grey rows for ever), so such a warning ends the work at once.
+  if (Level < 0 && IsCorruptDataWarning(*Info->err))
   {
-    reinterpret_cast<FJpegError*>(Info->err)->bTruncated = true;
+    OnJpegError(Info);
   }
 }
 
@@ -41,7 +53,6 @@ void InitError(FJpegError& Error)
   jpeg_std_error(&Error.Manager);
   Error.Manager.error_exit = OnJpegError;
   Error.Manager.emit_message = OnJpegMessage;
-  Error.bTruncated = false;
 }
 
 J_COLOR_SPACE ColorSpaceOf(ERGBFormat::Type Format)
@@ -99,7 +110,7 @@ bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width,
   }
   jpeg_finish_decompress(&Info);
   jpeg_destroy_decompress(&Info);
-  return !Error.bTruncated;
+  return true;
 }
 
 // Encodes Pixels; the result is in a buffer of libjpeg's that the caller frees with std::free.
@@ -155,7 +166,7 @@ bool FJpegImageWrapper::ReadHeader()
 
 bool FJpegImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
   return DecodeJpeg(CompressedData.GetData(), CompressedData.Num(), ColorSpaceOf(Format), Width, Height,
                     Out.GetData());
 }

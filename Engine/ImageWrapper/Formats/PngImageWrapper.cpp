@@ -132,7 +132,9 @@ bool FPngImageWrapper::ReadHeader()
 
 bool FPngImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  // Every byte is written by the decoder: filling it first would only touch memory a damaged
+  // file then never uses.
+  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
   int32 DecodedWidth = Width;
   int32 DecodedHeight = Height;
   return ReadPng(CompressedData.GetData(), static_cast<SIZE_T>(CompressedData.Num()), Format == ERGBFormat::BGRA,
