@@ -4,6 +4,7 @@
 // SIGTERM or SIGINT stops it; it exits 0 after a clean stop.
 #include "Catalogue.h"
 #include "DataStore.h"
+#include "WebServer.h"
 #include "WebService.h"
 
 #include <httplib.h>
@@ -105,7 +106,7 @@ int main(int Argc, char** Argv)
     const FCatalogue Catalogue = FCatalogue::Load(Options->Catalogue);
     FDataStore Store(Options->Data);
 
-    httplib::Server Server;
+    FWebServer Server;
     // Address reuse only: the library's default also shares the port, which would let a second
     // server bind a port already in use and take part of its connections.
     Server.set_socket_options([](socket_t Socket) {
