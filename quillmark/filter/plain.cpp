@@ -42,6 +42,7 @@ extern "C" {
 void QM_CALL BoxFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                        int stride, int kernelSize) {
   RunFilter("BoxFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    QM_ASSERT(quillmark::KernelFits(kernelSize, image), "BoxFilter");
     cv::Mat result;
     cv::boxFilter(image, result, -1, cv::Size(kernelSize, kernelSize), cv::Point(-1, -1), true,
                   cv::BORDER_DEFAULT);
@@ -61,6 +62,7 @@ void QM_CALL Cartoon(const unsigned char* src, unsigned char* dst, int width, in
 void QM_CALL GaussFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                          int stride, double sigma) {
   RunFilter("GaussFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    QM_ASSERT(quillmark::SigmaFits(sigma, image), "GaussFilter");
     cv::Mat result;
     cv::GaussianBlur(image, result, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
     return result;
@@ -70,6 +72,7 @@ void QM_CALL GaussFilter(const unsigned char* src, unsigned char* dst, int width
 void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                           int stride, int kernelSize) {
   RunFilter("MedianFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    QM_ASSERT(quillmark::KernelFits(kernelSize, image), "MedianFilter");
     cv::Mat result;
     cv::medianBlur(image, result, kernelSize);
     return result;
@@ -84,16 +87,19 @@ void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int
 
 void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsigned char* dst,
                      int width, int height, int stride, int radius, int method) {
-  const quillmark::ImageHead head =
-      quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
-  const quillmark::ImageBuffer maskBuffer =
-      quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
-  const cv::Mat image = quillmark::WrapSource(head.Source);
-  cv::Mat grey;
-  cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
-  cv::Mat result;
-  cv::inpaint(image, grey, result, static_cast<double>(radius), method);
-  quillmark::WriteResult(result, head);
+  quillmark::Guarded("Inpaint", [&] {
+    const quillmark::ImageHead head =
+        quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
+    const quillmark::ImageBuffer maskBuffer =
+        quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
+    const cv::Mat image = quillmark::WrapSource(head.Source);
+    QM_ASSERT(quillmark::KernelFits(2.0 * radius + 1.0, image), "Inpaint");
+    cv::Mat grey;
+    cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
+    cv::Mat result;
+    cv::inpaint(image, grey, result, static_cast<double>(radius), method);
+    quillmark::WriteResult(result, head);
+  });
 }
 
 }  // extern "C"
