@@ -79,6 +79,11 @@ bool FBmpImageWrapper::ReadHeader()
   Width = FileWidth;
   Height = FileHeight < 0 ? -FileHeight : FileHeight;
   bTopDown = FileHeight < 0;
+  // Sizes past the largest side are refused before the row bytes are counted, which they overflow.
+  if (Width > MaxPictureSide || Height > MaxPictureSide)
+  {
+    return false;
+  }
   // The pixel rows must lie wholly inside the file.
   const int64 PixelBytes = RowStrideOf(Width, BitCount) * Height;
   return PixelOffset >= FileHeaderSize + InfoHeaderSize && PixelOffset + PixelBytes <= Size;
