@@ -80,8 +80,11 @@ bool ReadJpegSize(const uint8* Data, int32 Size, int32& OutWidth, int32& OutHeig
   return bRead;
 }
 
-// Decodes into Out, which holds Width x Height x 4 bytes.
-bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width, int32 Height, uint8* Out)
+// Decodes into Out (Width x Height x 4 bytes). The picture's memory is taken only once its first
+// row has decoded into FirstRow (Width x 4 bytes), so a header that lies about the size fails
+// before it. Nothing here may own memory: an error jumps out past any destructor.
+bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width, int32 Height, uint8* FirstRow,
+                TArray<uint8>& Out)
 {
   jpeg_decompress_struct Info;
   FJpegError Error;
@@ -103,9 +106,14 @@ bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width,
     jpeg_destroy_decompress(&Info);
     return false;
   }
+  const SIZE_T Stride = static_cast<SIZE_T>(Width) * 4;
+  JSAMPROW Row = FirstRow;
+  jpeg_read_scanlines(&Info, &Row, 1);
+  Out.SetNumUninitialized(static_cast<int32>(Stride * Height));
+  std::memcpy(Out.GetData(), FirstRow, Stride);
   while (Info.output_scanline < Info.output_height)
   {
-    JSAMPROW Row = Out + static_cast<SIZE_T>(Info.output_scanline) * Width * 4;
+    Row = Out.GetData() + static_cast<SIZE_T>(Info.output_scanline) * Stride;
     jpeg_read_scanlines(&Info, &Row, 1);
   }
   jpeg_finish_decompress(&Info);
@@ -166,9 +174,10 @@ bool FJpegImageWrapper::ReadHeader()
 
 bool FJpegImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
-  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
+  TArray<uint8> FirstRow;
+  FirstRow.SetNumUninitialized(Width * 4);
   return DecodeJpeg(CompressedData.GetData(), CompressedData.Num(), ColorSpaceOf(Format), Width, Height,
-                    Out.GetData());
+                    FirstRow.GetData(), Out);
 }
 
 bool FJpegImageWrapper::Encode(int32 Quality, TArray<uint8>& Out) const

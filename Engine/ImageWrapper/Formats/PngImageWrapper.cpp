@@ -37,6 +37,32 @@ void OnPngWarning(png_structp /*Png*/, png_const_charp /*Message*/)
 {
 }
 
+// The bytes of all image-data chunks of a PNG file (chunks cut short by the file's end count what
+// the file holds of them).
+uint64 ImageDataBytes(const uint8* Data, SIZE_T Size)
+{
+  uint64 Total = 0;
+  for (SIZE_T At = 8; At + 8 <= Size;)
+  {
+    const uint64 Length = (uint64(Data[At]) << 24) | (uint64(Data[At + 1]) << 16) | (uint64(Data[At + 2]) << 8) | Data[At + 3];
+    const uint64 Left = Size - At - 8;
+    if (std::memcmp(Data + At + 4, "IDAT", 4) == 0)
+    {
+      Total += Length < Left ? Length : Left;
+    }
+    if (Length + 4 > Left)
+    {
+      break;
+    }
+    At += static_cast<SIZE_T>(Length) + 12;
+  }
+  return Total;
+}
+
+// Deflate packs at most about 1032 bytes into one: a file whose image data could not hold its
+// pixels even so is refused at its header, before any memory is taken for them.
+constexpr uint64 MaxInflateRatio = 1100;
+
 // Reads Data's header, and with Out (Width x Height x 4 bytes) its pixels. The whole file must be
 // there, up to its end chunk, so that a picture still being written is not taken for a whole one.
 bool ReadPng(const uint8* Data, SIZE_T Size, bool bBgra, int32& InOutWidth, int32& InOutHeight, uint8* Out)
@@ -65,6 +91,12 @@ bool ReadPng(const uint8* Data, SIZE_T Size, bool bBgra, int32& InOutWidth, int3
   if (FileWidth > static_cast<png_uint_32>(MAX_int32) || FileHeight > static_cast<png_uint_32>(MAX_int32))
   {
     png_error(Png, "PNG too large");
+  }
+  const uint64 FilePixelBytes =
+    (uint64(FileWidth) * png_get_channels(Png, Info) * png_get_bit_depth(Png, Info) + 7) / 8 * FileHeight;
+  if (FilePixelBytes > ImageDataBytes(Data, Size) * MaxInflateRatio + 1024)
+  {
+    png_error(Png, "PNG data too short for its size");
   }
   if (Out == nullptr)
   {

@@ -125,7 +125,8 @@ FBytes LyingJpeg(uint32 Width, uint32 Height)
 }  // namespace
 
 // A few bytes whose header claims a huge picture are refused without the decoder reserving or
-// filling memory for it: above the largest side at the header, within it at the first missing row.
+// filling memory for it: above the largest side, or with too little PNG data, at the header;
+// otherwise at the first row that is missing.
 TEST(ImageWrapperModule, HeadersLyingAboutTheSizeAreRefusedWithLittleMemory)
 {
   struct FCase
@@ -136,7 +137,7 @@ TEST(ImageWrapperModule, HeadersLyingAboutTheSizeAreRefusedWithLittleMemory)
   };
   const FCase Cases[] = {
     {EImageFormat::PNG, LyingPng(23170, 23170), true},
-    {EImageFormat::PNG, LyingPng(16384, 16384), false},
+    {EImageFormat::PNG, LyingPng(16384, 16384), true},  // its image data could never hold the pixels
     {EImageFormat::JPEG, LyingJpeg(23170, 23170), true},
     {EImageFormat::JPEG, LyingJpeg(16384, 16000), false},
   };
