@@ -10,12 +10,14 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -181,6 +183,24 @@ long long ResidentBytes(pid_t Pid)
   return 0;
 }
 
+// The child's coverage stays in the child; a function of its own for each export and way it
+// ended (finished, refused, OpenCV error) lets the fuzzer see which outcomes an input reaches.
+volatile size_t OutcomeSink = 0;
+
+template <size_t N>
+[[gnu::noinline]] void Reached()
+{
+  OutcomeSink = N;
+}
+
+template <size_t... N>
+constexpr std::array<void (*)(), sizeof...(N)> MakeOutcomeMarks(std::index_sequence<N...>)
+{
+  return {&Reached<N>...};
+}
+
+constexpr auto OutcomeMarks = MakeOutcomeMarks(std::make_index_sequence<CallCount * 3>());
+
 constexpr int TimeLimitMs = 10000;
 constexpr long long MemoryLimit = 1536ll << 20;
 }  // namespace
@@ -253,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     else if (Code < Finished || Code > OpenCvError)
     {
       Failure = "the call crashed";
+    }
+    else
+    {
+      OutcomeMarks[Index * 3 + static_cast<size_t>(Code - Finished)]();
     }
   }
   if (Failure != nullptr)

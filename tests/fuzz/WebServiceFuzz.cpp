@@ -76,15 +76,23 @@ struct FReply
 // Sends Request whole, ends the sending side and reads the reply until the server closes.
 FReply Exchange(const std::string& Request)
 {
-  const int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in Address{};
   Address.sin_family = AF_INET;
   Address.sin_port = htons(static_cast<uint16_t>(Service().Port));
   Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   FReply Reply;
-  if (connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0)
+  // Thousands of short connections can use up the loopback's free ports for a while.
+  int Tries = 0;
+  while (connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0)
   {
-    Fail("cannot connect", Request);
+    if (++Tries > 200)
+    {
+      Fail("cannot connect", Request);
+    }
+    close(Socket);
+    usleep(50000);
+    Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   }
   for (size_t Sent = 0; Sent < Request.size();)
   {
@@ -109,6 +117,9 @@ FReply Exchange(const std::string& Request)
     }
     Raw.append(Buffer, static_cast<size_t>(Count));
   }
+  // Closed with a reset, which also ends the server side's wait, so that ports are not held.
+  const linger Abort{1, 0};
+  setsockopt(Socket, SOL_SOCKET, SO_LINGER, &Abort, sizeof(Abort));
   close(Socket);
   if (Raw.rfind("HTTP/1.1 ", 0) == 0 && Raw.size() >= 12)
   {
