@@ -7,7 +7,7 @@
 
 FRendererViewport::FRendererViewport(TUniquePtr<FRenderer> InRenderer) : Renderer(std::move(InRenderer)) {}
 
-bool FRendererViewport::ReadPixels(TArray<FColor>& OutImageData)
+bool FRendererViewport::ReadWholeSurface(TArray<FColor>& OutImageData)
 {
   return DrawWorld(GEngine ? GEngine->GetGameWorld() : nullptr, GetSizeXY(), OutImageData);
 }

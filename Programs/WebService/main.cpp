@@ -4,6 +4,7 @@
 // SIGTERM or SIGINT stops it; it exits 0 after a clean stop.
 #include "Catalogue.h"
 #include "DataStore.h"
+#include "Pages.h"
 #include "WebServer.h"
 #include "WebService.h"
 
@@ -122,6 +123,7 @@ int main(int Argc, char** Argv)
     }
     FWebService Service(Catalogue, Store, Key, "http://" + std::string(Host) + ":" + std::to_string(Port));
     Service.Mount(Server);
+    MountPages(Server, Store);
 
     std::atomic<bool> bListenEnded{false};
     std::thread Waiter([&] {

@@ -2,6 +2,7 @@
 
 #include "Containers/StringConv.h"
 #include "HAL/Event.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/Runnable.h"
 
 #include <pthread.h>
@@ -88,6 +89,10 @@ FRunnableThread* FRunnableThread::Create(FRunnable* InRunnable, const TCHAR* Thr
                                          EThreadPriority InThreadPri, uint64 InThreadAffinityMask)
 {
   if (InRunnable == nullptr)
+  {
+    return nullptr;
+  }
+  if (!FPlatformProcess::SupportsMultithreading() && InRunnable->GetSingleThreadInterface() == nullptr)
   {
     return nullptr;
   }

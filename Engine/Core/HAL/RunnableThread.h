@@ -30,7 +30,8 @@ public:
   // 15 bytes of its UTF-8 form, cut at a character boundary). InStackSize 0 is the platform's
   // default; other sizes are not honoured and the default (at least 8 MiB) is used. Priorities are
   // a hint: one the process may not take is ignored. A non-zero affinity mask limits the thread to
-  // those processors. Null when there is no runnable or no thread could be made.
+  // those processors. Null when there is no runnable or no thread could be made, and while the
+  // program runs single-threaded (FPlatformProcess::SupportsMultithreading).
   static FRunnableThread* Create(FRunnable* InRunnable, const TCHAR* ThreadName, uint32 InStackSize = 0,
                                  EThreadPriority InThreadPri = TPri_Normal, uint64 InThreadAffinityMask = 0);
 

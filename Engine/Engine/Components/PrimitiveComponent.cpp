@@ -14,3 +14,8 @@ bool UPrimitiveComponent::LineTraceComponent(FHitResult&, const FVector&, const 
 {
   return false;
 }
+
+bool UPrimitiveComponent::SweepComponent(FHitResult&, const FVector&, const FVector&, const FCollisionShape&) const
+{
+  return false;
+}

@@ -1,5 +1,5 @@
 // UPrimitiveComponent: a scene component with geometry: it can be drawn, carries materials and
-// answers traces. The bounds and the line test are the subclass's.
+// answers traces and sweeps. The bounds, the line test and the sweep are the subclass's.
 #pragma once
 
 #include "Components/SceneComponent.h"
@@ -32,4 +32,9 @@ public:
    *  simple test uses the bounding box; the complex one the triangles (and sets the face index). */
   virtual bool LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End,
                                   bool bTraceComplex) const;
+  /** The first blocking contact of an upright capsule moved from Start to End (its centre) with
+   *  the component's triangles, in world space. Geometry the capsule already overlaps at Start
+   *  blocks with bStartPenetrating unless the move leads out of it. */
+  virtual bool SweepComponent(FHitResult& OutHit, const FVector& Start, const FVector& End,
+                              const FCollisionShape& Shape) const;
 };

@@ -29,4 +29,7 @@ public:
 
   bool LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End,
                           bool bTraceComplex) const override;
+  /** Against LOD 0's triangles (both sides of each block), like the complex trace. */
+  bool SweepComponent(FHitResult& OutHit, const FVector& Start, const FVector& End,
+                      const FCollisionShape& Shape) const override;
 };

@@ -76,6 +76,10 @@ struct FHitResult
   FVector ImpactNormal = FVector::ZeroVector;
   FVector TraceStart = FVector::ZeroVector;
   FVector TraceEnd = FVector::ZeroVector;
+  /** The sweep's shape already overlapped the hit geometry where it started; Normal is then the
+   *  direction that frees it and PenetrationDepth how far along it. */
+  bool bStartPenetrating = false;
+  float PenetrationDepth = 0.0f;
   /** The triangle hit, numbered in the index buffer of the mesh's level of detail 0 (the geometry
    *  the trace tests); -1 when the trace did not test triangles. */
   int32 FaceIndex = -1;
@@ -84,6 +88,28 @@ struct FHitResult
 
   AActor* GetActor() const;
   UPrimitiveComponent* GetComponent() const;
+};
+
+/** Which of two blocking hits of one sweep along Direction counts: an overlap at the start (the
+ *  deeper one) before any contact, then the earlier contact; at the same moment the surface that
+ *  faces the move most (the tread rather than the riser under a capsule that comes down on a
+ *  step's edge). */
+bool IsPreferredSweepHit(const FHitResult& Candidate, const FHitResult& Best, const FVector& Direction);
+
+/** The shape a sweep moves: an upright capsule (a sphere when the half height equals the radius). */
+struct FCollisionShape
+{
+  float Radius = 0.0f;
+  /** Half the capsule's height, caps included; at least the radius. */
+  float HalfHeight = 0.0f;
+
+  static FCollisionShape MakeCapsule(float InRadius, float InHalfHeight)
+  {
+    FCollisionShape Shape;
+    Shape.Radius = InRadius < 0.0f ? 0.0f : InRadius;
+    Shape.HalfHeight = InHalfHeight < Shape.Radius ? Shape.Radius : InHalfHeight;
+    return Shape;
+  }
 };
 
 /** Options of a trace. */

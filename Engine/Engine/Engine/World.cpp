@@ -219,3 +219,35 @@ bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, 
   }
   return bHit;
 }
+
+bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel,
+                                  const FCollisionShape& Shape, const FCollisionQueryParams& Params) const
+{
+  OutHit = FHitResult();
+  const FVector Direction = (End - Start).GetSafeNormal();
+  for (AActor* Actor : PersistentLevel->Actors)
+  {
+    if (!IsValid(Actor) || Actor == Params.IgnoreActor)
+    {
+      continue;
+    }
+    TArray<UPrimitiveComponent*> Primitives;
+    Actor->GetComponents(Primitives);
+    for (const UPrimitiveComponent* Primitive : Primitives)
+    {
+      FHitResult Hit;
+      if (Primitive->bBlockTraces && Primitive->SweepComponent(Hit, Start, End, Shape) &&
+          IsPreferredSweepHit(Hit, OutHit, Direction))
+      {
+        OutHit = Hit;
+      }
+    }
+  }
+  if (!OutHit.bBlockingHit)
+  {
+    OutHit.TraceStart = Start;
+    OutHit.TraceEnd = End;
+    OutHit.Location = End;
+  }
+  return OutHit.bBlockingHit;
+}

@@ -94,6 +94,12 @@ public:
   bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End,
                                 ECollisionChannel TraceChannel,
                                 const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+  /** The first blocking contact of an upright capsule moved from Start to End (its centre) with
+   *  the world's blocking primitives, hidden ones included (hiding does not remove collision).
+   *  With Start equal to End it tells whether the shape overlaps anything there. */
+  bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                            const FCollisionShape& Shape,
+                            const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
 
 private:
   friend class AActor;

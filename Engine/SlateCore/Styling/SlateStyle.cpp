@@ -129,7 +129,11 @@ const ISlateStyle& FCoreStyle::Get()
     const FSlateImageBrush ProgressMarquee(FName(Set->RootToContentDir(u"Common/ProgressBar_Marquee", u".png")), FVector2D(20.0f, 12.0f),
                                            FSlateColor(), ESlateBrushTileType::Horizontal);
 
+    const FSlateImageBrush AlphaBackground(FName(Set->RootToContentDir(u"Common/Checker", u".png")), FVector2D(16.0f, 16.0f),
+                                           FSlateColor(), ESlateBrushTileType::Both);
+
     for (const auto& [Name, Brush] : {std::pair<const char*, const FSlateBrush*>{"Button", &ButtonNormal}, {"ComboButton.Arrow", &DownArrow},
+                                      {"ColorPicker.AlphaBackground", &AlphaBackground},
                                       {"Menu.Background", &MenuBorder}, {"SpinBox.Background", &SpinBackground},
                                       {"SpinBox.Fill", &SpinFill}, {"SpinBox.Arrows", &SpinArrows}})
     {

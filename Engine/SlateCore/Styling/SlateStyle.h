@@ -86,7 +86,8 @@ class FCoreStyle
 {
 public:
   /** The layer's default styles, made on first use: "ComboBox", "SpinBox", "Checkbox", "Slider",
-   *  "NormalEditableTextBox", "ProgressBar", "Window", "Button", "NormalText" and the brushes they use. */
+   *  "NormalEditableTextBox", "ProgressBar", "Window", "Button", "NormalText", the brushes they use
+   *  and the tiled checker "ColorPicker.AlphaBackground" drawn behind translucent colours. */
   static const ISlateStyle& Get();
   static FName GetStyleSetName();
 };

@@ -116,6 +116,16 @@ TEST(RunnableThreadTest, NoRunnableGivesNoThread)
   EXPECT_EQ(FRunnableThread::Create(nullptr, TEXT("Nothing")), nullptr);
 }
 
+TEST(RunnableThreadTest, SingleThreadedMakesNoThreadAndRunsNothing)
+{
+  FRecordingRunnable Runnable;
+  FPlatformProcess::SetSupportsMultithreading(false);
+  FRunnableThread* Thread = FRunnableThread::Create(&Runnable, TEXT("Single"));
+  FPlatformProcess::SetSupportsMultithreading(true);
+  EXPECT_EQ(Thread, nullptr);
+  EXPECT_TRUE(Runnable.Calls().empty());
+}
+
 TEST(RunnableThreadTest, NameIsShortenedAtACharacterBoundary)
 {
   struct FCase

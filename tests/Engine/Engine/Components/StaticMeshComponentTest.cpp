@@ -85,3 +85,59 @@ TEST_F(FStaticMeshComponentTest, MeshLODsKeepTheirIndexSize)
   EXPECT_FALSE(UStaticMesh::ValidateLOD(Bad, Error));
   EXPECT_FALSE(Error.IsEmpty());
 }
+
+TEST_F(FStaticMeshComponentTest, CapsuleSweepsStopAtTheFirstContactAndReportOverlapsTheyStartIn)
+{
+  // The test level's wall: a plane at X = 500 spanning Y and Z from -400 to 400.
+  const AStaticMeshActor* Wall = Cast<AStaticMeshActor>(FindActor("Wall_01"));
+  ASSERT_NE(Wall, nullptr);
+  const FCollisionShape Capsule = FCollisionShape::MakeCapsule(34.0f, 88.0f);
+  struct FCase
+  {
+    const char* Name;
+    FVector Start;
+    FVector End;
+    bool bHit;
+    bool bStartPenetrating;
+    float StopX;
+  };
+  const FCase Cases[] = {
+      {"head on", FVector(0, 0, 0), FVector(1000, 0, 0), true, false, 466.0f},
+      {"head on from behind", FVector(1000, 0, 0), FVector(0, 0, 0), true, false, 534.0f},
+      {"along the wall, clear of it", FVector(460, -1000, 0), FVector(460, 1000, 0), false, false, 0.0f},
+      {"over its top", FVector(0, 0, 500), FVector(1000, 0, 500), false, false, 0.0f},
+      {"past its side", FVector(0, 450, 0), FVector(1000, 450, 0), false, false, 0.0f},
+      {"into it from an overlap", FVector(480, 0, 0), FVector(520, 0, 0), true, true, 480.0f},
+      {"out of an overlap", FVector(480, 0, 0), FVector(300, 0, 0), false, false, 0.0f},
+      {"overlap test, free", FVector(0, 0, 0), FVector(0, 0, 0), false, false, 0.0f},
+      {"overlap test, inside", FVector(490, 0, 0), FVector(490, 0, 0), true, true, 490.0f},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    FHitResult Hit;
+    ASSERT_EQ(World()->SweepSingleByChannel(Hit, Case.Start, Case.End, ECC_Pawn, Capsule), Case.bHit);
+    if (!Case.bHit)
+    {
+      continue;
+    }
+    EXPECT_EQ(Hit.GetActor(), Wall);
+    EXPECT_EQ(Hit.bStartPenetrating, Case.bStartPenetrating);
+    const float Side = Case.Start.X < 500.0f ? -1.0f : 1.0f;
+    EXPECT_NEAR(Hit.Normal.X, Side, 1e-4f);
+    EXPECT_NEAR(Hit.ImpactNormal.X, Side, 1e-4f);
+    EXPECT_GE(Hit.FaceIndex, 0);
+    if (Case.bStartPenetrating)
+    {
+      EXPECT_EQ(Hit.Time, 0.0f);
+      EXPECT_NEAR(Hit.PenetrationDepth, 34.0f - FMath::Abs(Case.Start.X - 500.0f), 1e-3f);
+    }
+    else
+    {
+      // Stopped just short of the contact, with a small gap left.
+      EXPECT_NEAR(Hit.Location.X, Case.StopX + Side * 0.075f, 0.03f);
+      EXPECT_NEAR(Hit.ImpactPoint.X, 500.0f, 1e-3f);
+      EXPECT_NEAR(Hit.Time, (Hit.Location - Case.Start).Size() / (Case.End - Case.Start).Size(), 1e-5f);
+    }
+  }
+}

@@ -1,0 +1,7 @@
+#include "ExportFrameQueue.h"
+
+void ReleaseExportWaits()
+{
+  GExportFrameEvent->Trigger();
+  GExportVideoPipe.Destroy();
+}

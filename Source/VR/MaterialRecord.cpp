@@ -1,0 +1,56 @@
+// Lookups over the process-wide material records, material list and scene configuration.
+#include "MaterialRecord.h"
+
+#include "GameStatics.h"
+#include "Misc/Char.h"
+
+FMaterialRecord GetMaterialRecord(int32 Index)
+{
+  return GMaterialRecords[Index];
+}
+
+TArray<FMaterialRecord>& GetMaterialRecords()
+{
+  return GMaterialRecords;
+}
+
+int32 FindMaterialRecord(FString Name, int32 MaterialSlot)
+{
+  for (int32 Index = 0; Index < GMaterialRecords.Num(); ++Index)
+  {
+    const FMaterialRecord& Record = GMaterialRecords[Index];
+    if (Record.MaterialIndex == MaterialSlot && Record.ObjectName.Equals(Name, ESearchCase::IgnoreCase))
+    {
+      return Index;
+    }
+  }
+  return -1;
+}
+
+FMaterialListEntry& GetMaterialListEntry(int32 Index)
+{
+  return GMaterialList[Index];
+}
+
+namespace
+{
+int32 GetSceneNumber(const TCHAR* Key)
+{
+  double Value = 0.0;
+  if (GSceneConfig.IsValid())
+  {
+    GSceneConfig->TryGetNumberField(Key, Value);
+  }
+  return TruncateToInt32(Value);
+}
+}  // namespace
+
+int32 GetSceneDayTime()
+{
+  return GetSceneNumber(TEXT("DayTime"));
+}
+
+int32 GetSceneWeather()
+{
+  return GetSceneNumber(TEXT("Weather"));
+}

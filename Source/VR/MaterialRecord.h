@@ -1,0 +1,54 @@
+// The scene material records (one editable material slot of the level each, built by the start-up
+// scan), the entries of the server's material list, and the small lookups over the process-wide
+// arrays that the picking, editor and scene code use.
+#pragma once
+
+#include "VR.h"
+
+class AStaticMeshActor;
+class UMaterialInstanceDynamic;
+
+/** One editable material slot of the level. A value type: the instance and actor pointers are
+ *  shared, not owned (the world owns the actor, the material owns the instances). */
+struct FMaterialRecord
+{
+  FString ObjectName;
+  AStaticMeshActor* Actor = nullptr;
+  int32 MaterialIndex = 0;
+  FString MaterialName;
+  FString MaterialShowName;
+  int32 MaterialId = 0;
+  UMaterialInstanceDynamic* MaterialInstance = nullptr;
+  FString SavedMaterialName;
+  FString SavedMaterialShowName;
+  int32 SavedMaterialId = 0;
+  UMaterialInstanceDynamic* BaseMaterialInstance = nullptr;
+  bool bModified = false;
+  FString LevelMaterialPath;
+};
+
+/** One tile of the material grid: a material (Type 1) or a category (Type 0). */
+struct FMaterialListEntry
+{
+  int32 MaterialId = 0;
+  int32 Type = 0;
+  FString MaterialName;
+  FString MaterialShowName;
+};
+
+/** A copy of the record at Index of GMaterialRecords; the index must be inside the array. */
+FMaterialRecord GetMaterialRecord(int32 Index);
+
+/** GMaterialRecords itself. */
+TArray<FMaterialRecord>& GetMaterialRecords();
+
+/** The first record whose object name equals Name ignoring case and whose slot is MaterialSlot;
+ *  -1 when none does. */
+int32 FindMaterialRecord(FString Name, int32 MaterialSlot);
+
+/** The entry at Index of GMaterialList; the index must be inside the array. */
+FMaterialListEntry& GetMaterialListEntry(int32 Index);
+
+/** "DayTime" and "Weather" of the last applied scene configuration, truncated; 0 without one. */
+int32 GetSceneDayTime();
+int32 GetSceneWeather();

@@ -1,0 +1,27 @@
+// SHUDWidget: the root overlay; each panel takes its own slot of the overlay, in the order the
+// overlay lists them.
+#include "SHUDWidget.h"
+
+#include "SEditorBox.h"
+#include "SSpeedWidget.h"
+#include "Widgets/SOverlay.h"
+
+void SHUDWidget::Construct(const FArguments& InArgs)
+{
+  PlayerController = InArgs._PlayerController;
+  // Built topmost first; the overlay lists them bottom first.
+  SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
+  ChildSlot
+  [
+    SAssignNew(Overlay, SOverlay)
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)
+    [
+      EditorBox.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
+    [
+      SpeedWidget.ToSharedRef()
+    ]
+  ];
+}

@@ -1,0 +1,32 @@
+// SHUDWidget: the root overlay of the game's user interface, created and owned by the player
+// controller. The panels share its one SOverlay, later slots on top.
+#pragma once
+
+#include "VR.h"
+
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/SCompoundWidget.h"
+
+class AVRPlayerController;
+class SEditorBox;
+class SOverlay;
+class SSpeedWidget;
+
+class SHUDWidget : public SCompoundWidget
+{
+public:
+  SLATE_BEGIN_ARGS(SHUDWidget) {}
+  SLATE_ARGUMENT(TWeakObjectPtr<AVRPlayerController>, PlayerController)
+  SLATE_END_ARGS()
+
+  void Construct(const FArguments& InArgs);
+
+  TWeakObjectPtr<AVRPlayerController> PlayerController;
+  /** The overlay the panels are slots of. */
+  TSharedPtr<SOverlay> Overlay;
+  /** The material and scene editor (top left, created Hidden). */
+  TSharedPtr<SEditorBox> EditorBox;
+  /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
+  TSharedPtr<SSpeedWidget> SpeedWidget;
+};

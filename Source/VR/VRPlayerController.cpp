@@ -1,0 +1,212 @@
+// AVRPlayerController: the level's start-up (kept scene actors, the material records, the window
+// title, the root overlay) and the operations the settings panel applies through it.
+#include "VRPlayerController.h"
+
+#include "ARMaterialManager.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineUtils.h"
+#include "Engine/GameViewportClient.h"
+#include "Application/SlateApplication.h"
+#include "GameStatics.h"
+#include "Kismet/GameplayStatics.h"
+#include "Misc/CString.h"
+#include "NewVRCharacter.h"
+#include "SHUDWidget.h"
+#include "UObject/CompiledIn.h"
+#include "Widgets/SWindow.h"
+
+// With the engine base's own flags (configuration, not placeable, instanced references).
+IMPLEMENT_UCLASS(AVRPlayerController, "/Script/VR",
+                 CLASS_RequiredAPI | CLASS_HasInstancedReference | CLASS_Config | CLASS_NotPlaceable)
+{
+  REFLECT_CONFIG(Game);
+  REFLECT_PROPERTY(TimeTick, EditAnywhere, BlueprintReadWrite);
+}
+
+namespace
+{
+/** The parameter block of "setCanTeleport". */
+struct FSetCanTeleportParms
+{
+  bool bCanTeleport = true;
+};
+
+/** The parameter block of "Hbaoset". */
+struct FHbaosetParms
+{
+  float Radius = 2.8f;
+  float Intensity = 0.0f;
+};
+
+bool HasFunction(const AActor* Actor, const TCHAR* Name)
+{
+  return Actor->FindFunction(FName(Name)) != nullptr;
+}
+}  // namespace
+
+AVRPlayerController::AVRPlayerController()
+{
+  bShowMouseCursor = true;
+  bEnableClickEvents = true;
+}
+
+AVRPlayerController::~AVRPlayerController()
+{
+  HUDWidget.Reset();
+}
+
+void AVRPlayerController::FindSceneActors()
+{
+  UWorld* World = GetWorld();
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (HasFunction(*It, TEXT("Hbaoset")))
+    {
+      HbaoActor = *It;
+      break;
+    }
+  }
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (HasFunction(*It, TEXT("BP_ChangeCharacter")) && HasFunction(*It, TEXT("BP_RecoveryDefault")))
+    {
+      CharacterSwitchActor = *It;
+      break;
+    }
+  }
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (HasFunction(*It, TEXT("C++Reference")))
+    {
+      SceneParamsActor = *It;
+      break;
+    }
+  }
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (HasFunction(*It, TEXT("SetDayTime")) && HasFunction(*It, TEXT("SetWeather")))
+    {
+      DayWeatherActor = *It;
+    }
+    if (HasFunction(*It, TEXT("ShadowScaleUpf")) && HasFunction(*It, TEXT("ShadowScaleDownf")))
+    {
+      ShadowActor = *It;
+    }
+  }
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (UFunction* SetCanTeleport = It->FindFunction(FName(TEXT("setCanTeleport"))))
+    {
+      FSetCanTeleportParms Parms;
+      It->ProcessEvent(SetCanTeleport, &Parms);
+      break;
+    }
+  }
+}
+
+void AVRPlayerController::BeginPlay()
+{
+  Super::BeginPlay();
+  FindSceneActors();
+  VRCharacter = Cast<ANewVRCharacter>(GetPawn());
+  GVRPlayerController = this;
+  UARMaterialManager::Initialize(this);
+  SetWindowTitle();
+  CreateHUDWidget();
+}
+
+void AVRPlayerController::Tick(float DeltaSeconds)
+{
+  Super::Tick(DeltaSeconds);
+}
+
+void AVRPlayerController::SetupInputComponent()
+{
+  Super::SetupInputComponent();
+}
+
+void AVRPlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+  // The level's actors, material instances and this controller go with the level: nothing that
+  // outlives it (a late web reply, a timer, a progress callback) may find them.
+  if (GVRPlayerController == this)
+  {
+    GVRPlayerController = nullptr;
+  }
+  if (GMaterialManagerController == this)
+  {
+    GMaterialManagerController = nullptr;
+    for (FMaterialRecord& Record : GMaterialRecords)
+    {
+      Record.Actor = nullptr;
+      Record.MaterialInstance = nullptr;
+      Record.BaseMaterialInstance = nullptr;
+    }
+  }
+  DayWeatherActor = nullptr;
+  ShadowActor = nullptr;
+  HbaoActor = nullptr;
+  SceneParamsActor = nullptr;
+  CharacterSwitchActor = nullptr;
+  VRCharacter = nullptr;
+  Super::EndPlay(EndPlayReason);
+}
+
+void AVRPlayerController::SetWindowTitle()
+{
+  if (!FSlateApplication::IsInitialized())
+  {
+    return;
+  }
+  const TSharedPtr<SWindow> Window = FSlateApplication::Get().GetActiveTopLevelWindow();
+  if (Window.IsValid())
+  {
+    Window->SetTitle(FText::FromString(TEXT("Lumarelle VR 2.1")));
+  }
+}
+
+void AVRPlayerController::CreateHUDWidget()
+{
+  SAssignNew(HUDWidget, SHUDWidget).PlayerController(this);
+  if (GEngine && GEngine->GameViewport)
+  {
+    // The viewport shows the overlay through a weak widget: it goes when this controller does.
+    GEngine->GameViewport->AddViewportWidgetContent(HUDWidget.ToSharedRef(), 0);
+  }
+  if (HUDWidget.IsValid())
+  {
+    HUDWidget->SetVisibility(EVisibility::Visible);
+  }
+}
+
+void AVRPlayerController::ApplyScreenPercentage(FString Text)
+{
+  if (APlayerController* Controller = UGameplayStatics::GetPlayerController(this, 0))
+  {
+    Controller->ConsoleCommand(TEXT("r.ScreenPercentage ") + Text, true);
+  }
+}
+
+void AVRPlayerController::ApplyLightAOValue(FString Text)
+{
+  FHbaosetParms Parms;
+  Parms.Intensity = FCString::Atof(*Text);
+  if (HbaoActor)
+  {
+    if (UFunction* Hbaoset = HbaoActor->FindFunction(FName(TEXT("Hbaoset"))))
+    {
+      HbaoActor->ProcessEvent(Hbaoset, &Parms);
+    }
+  }
+}
+
+void AVRPlayerController::ChangeCharacter()
+{
+  if (CharacterSwitchActor)
+  {
+    if (UFunction* ChangeFunction = CharacterSwitchActor->FindFunction(FName(TEXT("BP_ChangeCharacter"))))
+    {
+      CharacterSwitchActor->ProcessEvent(ChangeFunction, nullptr);
+    }
+  }
+}

@@ -1,0 +1,117 @@
+// The script functions of the demo content. The start level's loader opens the room; the room's
+// scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
+// resets them, and its character switch makes the player's character fly or walk; the functions
+// the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
+#include "Engine/World.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Kismet/GameplayStatics.h"
+#include "GameFramework/Actor.h"
+#include "Logging/LogMacros.h"
+#include "Math/Color.h"
+#include "Script/ScriptRegistry.h"
+#include "WorldEnvironment.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogDemoContent, Log, All);
+
+namespace
+{
+UWorldEnvironment* EnvironmentOf(const FScriptCall& Call)
+{
+  return Call.Self ? UWorldEnvironment::Get(Call.Self->GetWorld()) : nullptr;
+}
+
+void OpenStartLevel(const FScriptCall& Call)
+{
+  if (UFunction* Function = Call.Self->FindFunction(FName(TEXT("OpenStartLevel"))))
+  {
+    Call.Self->ProcessEvent(Function, nullptr);
+  }
+}
+
+void SetDayTime(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    Environment->SetDayTime(static_cast<float>(Call.GetParam<int32>(0)));
+  }
+}
+
+void SetWeather(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    Environment->SetWeather(Call.GetParam<int32>(0));
+  }
+}
+
+/** (radius, strength): the strength is the ambient-occlusion darkening of the picture. */
+void Hbaoset(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(1);
+  }
+}
+
+/** Clouds, sky colour (hue, saturation, value, alpha), saturation, contrast, exposure - 1,
+ *  vignette and ambient occlusion. */
+void SceneReference(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    const FLinearColor SkyHSV(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
+                              Call.GetParam<float>(5));
+    Environment->SetSceneParameters(Call.GetParam<float>(0), Call.GetParam<float>(1), SkyHSV, Call.GetParam<float>(6),
+                                    Call.GetParam<float>(7), Call.GetParam<float>(8) + 1.0f, Call.GetParam<float>(9),
+                                    Call.GetParam<float>(10));
+  }
+}
+
+void RecoveryDefault(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    // The room's own look: noon, sunny, clouds and picture as the world starts.
+    Environment->SetDayTime(12.0f);
+    Environment->SetWeather(0);
+    Environment->ThinClouds = 0.0f;
+    Environment->CloudsLight = 5.0f;
+    Environment->SkyTint = FLinearColor::White;
+    Environment->PostProcess = FRenderPostProcess();
+  }
+}
+
+/** The room's second character is the first one flying: it leaves the floor's gravity and moves
+ *  level through the room, still stopped by walls and furniture; the switch again lands it. */
+void ChangeCharacter(const FScriptCall& Call)
+{
+  const ACharacter* Character = Call.Self ? UGameplayStatics::GetPlayerCharacter(Call.Self, 0) : nullptr;
+  if (UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr)
+  {
+    Movement->SetMovementMode(Movement->IsFlying() ? MOVE_Falling : MOVE_Flying);
+  }
+}
+
+void LogCall(const FScriptCall& Call)
+{
+  UE_LOG(LogDemoContent, Log, TEXT("%s called on %s"), *Call.Function->GetName(), *Call.Self->GetName());
+}
+
+struct FDemoHandlers
+{
+  FDemoHandlers()
+  {
+    FScriptRegistry& Registry = FScriptRegistry::Get();
+    Registry.RegisterHandler(FName(TEXT("Demo.OpenStartLevel")), &OpenStartLevel);
+    Registry.RegisterHandler(FName(TEXT("Demo.SetDayTime")), &SetDayTime);
+    Registry.RegisterHandler(FName(TEXT("Demo.SetWeather")), &SetWeather);
+    Registry.RegisterHandler(FName(TEXT("Demo.Hbaoset")), &Hbaoset);
+    Registry.RegisterHandler(FName(TEXT("Demo.SceneReference")), &SceneReference);
+    Registry.RegisterHandler(FName(TEXT("Demo.RecoveryDefault")), &RecoveryDefault);
+    Registry.RegisterHandler(FName(TEXT("Demo.ChangeCharacter")), &ChangeCharacter);
+    Registry.RegisterHandler(FName(TEXT("Demo.LogCall")), &LogCall);
+  }
+};
+const FDemoHandlers GDemoHandlers;
+}  // namespace

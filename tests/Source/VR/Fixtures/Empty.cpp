@@ -1,1 +1,0 @@
-// Keeps the fixtures library non-empty before any suite adds a shared fixture.
