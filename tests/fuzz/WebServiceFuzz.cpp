@@ -7,6 +7,7 @@
 #include "Catalogue.h"
 #include "DataStore.h"
 #include "FuzzInput.h"
+#include "Pages.h"
 #include "WebServer.h"
 #include "WebService.h"
 
@@ -54,6 +55,7 @@ const FRunning& Service()
     Made.Port = Server->bind_to_any_port("127.0.0.1");
     FWebService* Service = new FWebService(*Catalogue, *Store, Key, "http://127.0.0.1:" + std::to_string(Made.Port));
     Service->Mount(*Server);
+    MountPages(*Server, *Store);
     Server->set_logger([](const httplib::Request&, const httplib::Response&) {});
     std::thread([Server] { Server->listen_after_bind(); }).detach();
     return Made;
