@@ -11,6 +11,8 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -245,17 +247,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   }
   int Status = 0;
   const char* Failure = nullptr;
-  for (int Waited = 0;; ++Waited)
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeLimitMs);
+  for (;;)
   {
     if (waitpid(Child, &Status, WNOHANG) == Child)
     {
       break;
     }
-    if (Waited >= TimeLimitMs || ResidentBytes(Child) > MemoryLimit)
+    const bool bLate = std::chrono::steady_clock::now() > GiveUp;
+    if (bLate || ResidentBytes(Child) > MemoryLimit)
     {
-      Failure = Waited >= TimeLimitMs ? "ran past its time limit" : "took too much memory";
+      Failure = bLate ? "ran past its time limit" : "took too much memory";
       kill(Child, SIGKILL);
-      waitpid(Child, &Status, 0);
+      while (waitpid(Child, &Status, 0) < 0 && errno == EINTR)
+      {
+      }
       break;
     }
     usleep(1000);

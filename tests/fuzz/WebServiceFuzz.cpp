@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,10 @@ FReply Exchange(const std::string& Request)
   for (size_t Sent = 0; Sent < Request.size();)
   {
     const ssize_t Count = send(Socket, Request.data() + Sent, Request.size() - Sent, MSG_NOSIGNAL);
+    if (Count < 0 && errno == EINTR)
+    {
+      continue;
+    }
     if (Count <= 0)
     {
       break;  // the server may refuse before it has read everything
@@ -109,10 +114,24 @@ FReply Exchange(const std::string& Request)
   std::string Raw;
   char Buffer[65536];
   pollfd Poll{Socket, POLLIN, 0};
-  // A guard far beyond the server's own deadlines.
-  while (poll(&Poll, 1, 20000) == 1)
+  // A guard far beyond the server's own deadlines. The fuzzer's own timer signal interrupts
+  // waits, which are then taken up again.
+  for (;;)
   {
+    const int Ready = poll(&Poll, 1, 20000);
+    if (Ready < 0 && errno == EINTR)
+    {
+      continue;
+    }
+    if (Ready != 1)
+    {
+      break;
+    }
     const ssize_t Count = recv(Socket, Buffer, sizeof(Buffer), 0);
+    if (Count < 0 && errno == EINTR)
+    {
+      continue;
+    }
     if (Count <= 0)
     {
       break;
