@@ -51,7 +51,8 @@ QM_EXPORT void QM_CALL L0Smoothing(const unsigned char* src, unsigned char* dst,
 /* Oil paint by intensity bins over a (2 radius + 1) square window; radius 1..8, levels 1..255. */
 QM_EXPORT void QM_CALL OilPaint(const unsigned char* src, unsigned char* dst, int width, int height,
                                 int stride, int radius, int levels);
-/* Skin smoothing: blur size of the difference image (odd), mix percent, midtone lift. */
+/* Skin smoothing: blur size of the difference image (odd, a kernel size as above), mix percent,
+ * midtone lift. */
 QM_EXPORT void QM_CALL Dermabrasion(const unsigned char* src, unsigned char* dst, int width,
                                     int height, int stride, int blurSize, int mixPercent,
                                     int midtoneLift);

@@ -57,6 +57,8 @@ TEST(ParameterBounds, UnusableParametersAreRefusedAtOnce) {
        [](auto s, auto d, int w, int h, int st) { HighPassSharpen(s, d, w, h, st, 2.0f, INT_MAX); }},
       {"GaussFilter sigma 1e6 on 16 x 2", 16, 2, "GaussFilter",
        [](auto s, auto d, int w, int h, int st) { GaussFilter(s, d, w, h, st, 1e6); }},
+      {"Dermabrasion blurSize 50 million", 12, 10, "Dermabrasion",
+       [](auto s, auto d, int w, int h, int st) { Dermabrasion(s, d, w, h, st, 50531087, 50, 10); }},
       {"DarkChannelDeHaze radius INT_MAX", 8, 8, "DarkChannelDeHaze",
        [](auto s, auto d, int w, int h, int st) { DarkChannelDeHaze(s, d, w, h, st, INT_MAX, 8, 0.001, 1.0f, 0.0f); }},
       {"BoundDehaze radius INT_MAX", 8, 8, "BoundDehaze",
