@@ -3,6 +3,7 @@
 #include "SHUDWidget.h"
 
 #include "SEditorBox.h"
+#include "SParamAdjust.h"
 #include "SSpeedWidget.h"
 #include "Widgets/SOverlay.h"
 
@@ -11,6 +12,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   PlayerController = InArgs._PlayerController;
   // Built topmost first; the overlay lists them bottom first.
   SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
   ChildSlot
   [
@@ -18,6 +20,10 @@ void SHUDWidget::Construct(const FArguments& InArgs)
     + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)
     [
       EditorBox.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))
+    [
+      ParamAdjustWidget.ToSharedRef()
     ]
     + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
     [

@@ -11,6 +11,7 @@
 class AVRPlayerController;
 class SEditorBox;
 class SOverlay;
+class SParamAdjust;
 class SSpeedWidget;
 
 class SHUDWidget : public SCompoundWidget
@@ -27,6 +28,8 @@ public:
   TSharedPtr<SOverlay> Overlay;
   /** The material and scene editor (top left, created Hidden). */
   TSharedPtr<SEditorBox> EditorBox;
+  /** The scene parameter panel (top left below the title, created Hidden). */
+  TSharedPtr<SParamAdjust> ParamAdjustWidget;
   /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
   TSharedPtr<SSpeedWidget> SpeedWidget;
 };
