@@ -1,0 +1,396 @@
+// The root overlay and its panels on a copy of the demo content, started as the program starts:
+// the real controller builds the HUD in the viewport, the level's Blueprint functions are test
+// handlers that record each call and its parameter block. The viewport is 1920 by 1080.
+#include "Containers/StringConv.h"
+#include "DesktopPlatformModule.h"
+#include "DockToolBar.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineUtils.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "Fixtures/GameContentFixture.h"
+#include "GameFramework/GameUserSettings.h"
+#include "HAL/IConsoleManager.h"
+#include "Kismet/GameplayStatics.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Paths.h"
+#include "RHI.h"
+#include "SARSetting.h"
+#include "SARTextComboBox.h"
+#include "SARToolTipButton.h"
+#include "SDialogWidget.h"
+#include "SEditorBox.h"
+#include "SHUDWidget.h"
+#include "SHelpBox.h"
+#include "SMusicWidget.h"
+#include "SSpeedWidget.h"
+#include "SVRScreenOption.h"
+#include "Script/ScriptRegistry.h"
+#include "SlateTestDriver.h"
+#include "Templates/UniquePtr.h"
+#include "UObject/Casts.h"
+#include "UObject/UObjectGlobals.h"
+#include "VRPlayerController.h"
+#include "VRSettings.h"
+#include "Widgets/Input/SEditableTextBox.h"
+#include "Widgets/SWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string Utf8(const FString& Text)
+{
+  return ToUtf8(Text);
+}
+
+/** The object system starts on the demo content, as the program does, so that the game mode's
+ *  one-time lookup finds the Blueprint controller class. */
+class FHUDObjectSystemEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override
+  {
+    Folder = std::filesystem::temp_directory_path() / ("vr-hud-start-" + std::to_string(getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::copy(VR_DEMO_CONTENT, Folder, std::filesystem::copy_options::recursive);
+    FPaths::SetGameContentDir(FromUtf8((Folder.string() + "/").c_str()));
+    UObjectInitialize();
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+  std::filesystem::path Folder;
+};
+[[maybe_unused]] ::testing::Environment* const GHUDEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FHUDObjectSystemEnvironment());
+
+/** One recorded Blueprint call: the actor, the function and the parameters read by their types. */
+struct FRecordedCall
+{
+  std::string Actor;
+  std::string Function;
+  std::vector<float> Floats;
+  std::vector<int32> Ints;
+  std::vector<bool> Bools;
+};
+
+std::vector<FRecordedCall> GCalls;
+
+void RecordCall(const FScriptCall& Call)
+{
+  FRecordedCall Recorded{Utf8(Call.Self->GetName()), Utf8(Call.Function->GetName()), {}, {}, {}};
+  if (Recorded.Function == "SoundChange")
+  {
+    Recorded.Ints.push_back(Call.GetParam<int32>(0));
+    Recorded.Bools.push_back(Call.GetParam<bool>(1));
+  }
+  else
+  {
+    for (int32 Index = 0; Index < Call.NumParams(); ++Index)
+    {
+      Recorded.Floats.push_back(Call.GetParam<float>(Index));
+    }
+  }
+  GCalls.push_back(Recorded);
+}
+
+/** The lines logged while it lives. */
+class FLogLines : public FOutputDevice
+{
+public:
+  FLogLines() { GLog->AddOutputDevice(this); }
+  ~FLogLines() override { GLog->RemoveOutputDevice(this); }
+  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
+  {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    Lines.push_back(Utf8(FString(V)));
+  }
+  int32 Count(const std::string& Text)
+  {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    int32 Found = 0;
+    for (const std::string& Line : Lines)
+    {
+      Found += Line == Text ? 1 : 0;
+    }
+    return Found;
+  }
+
+private:
+  std::mutex Mutex;
+  std::vector<std::string> Lines;
+};
+
+const char* const SceneBlueprint = R"({"Kind": "Blueprint", "ParentClass": "/Script/Engine.Actor", "Functions": [
+  { "Name": "BP_ChangeCharacter", "Handler": "HudTest.Record" },
+  { "Name": "BP_RecoveryDefault", "Handler": "HudTest.Record" },
+  { "Name": "toggleColorFun", "Handler": "HudTest.Record" },
+  { "Name": "ShadowScaleUpf", "Handler": "HudTest.Record" },
+  { "Name": "ShadowScaleDownf", "Handler": "HudTest.Record" },
+  { "Name": "ShadowScaleStopf", "Handler": "HudTest.Record" },
+  { "Name": "Hbaoset", "Handler": "HudTest.Record",
+    "Parameters": [ { "Name": "Radius", "Type": "float" }, { "Name": "Intensity", "Type": "float" } ] },
+  { "Name": "C++Reference", "Handler": "HudTest.Record",
+    "Parameters": [ { "Name": "ThinClouds", "Type": "float" }, { "Name": "CloudsLight", "Type": "float" },
+                    { "Name": "SkyGlobal_R", "Type": "float" }, { "Name": "SkyGlobal_G", "Type": "float" },
+                    { "Name": "SkyGlobal_B", "Type": "float" }, { "Name": "SkyGlobal_A", "Type": "float" },
+                    { "Name": "Saturation", "Type": "float" }, { "Name": "Contrast", "Type": "float" },
+                    { "Name": "Exposure", "Type": "float" }, { "Name": "Vignette", "Type": "float" },
+                    { "Name": "HBAO", "Type": "float" } ] } ] })";
+
+const char* const JinTouBlueprint = R"({"Kind": "Blueprint", "ParentClass": "/Script/Engine.Actor", "Functions": [
+  { "Name": "JingTouFun", "Handler": "HudTest.Record" },
+  { "Name": "SoundChange", "Handler": "HudTest.Record",
+    "Parameters": [ { "Name": "Track", "Type": "int32" }, { "Name": "bFlag", "Type": "bool" } ] } ] })";
+
+/** The light rig; the second spelling of its class offers the flying mode, the first does not. */
+std::string LightBlueprint(bool bFlying)
+{
+  std::string Functions;
+  for (const char* Name : {"lightswitcher", "BeginWalkingModef", "FocusRegionUpf", "FocusRegionDownf",
+                           "FocusRegionStopf", "FocusScaleUpf", "FocusScaleDownf", "FocusScaleStopf",
+                           "StyleChangeBackf", "StyleChangeForwardf", "DOFswitcher"})
+  {
+    Functions += std::string("{ \"Name\": \"") + Name + "\", \"Handler\": \"HudTest.Record\" },";
+  }
+  if (bFlying)
+  {
+    Functions += R"({ "Name": "BeginFlyingModef", "Handler": "HudTest.Record" },)";
+  }
+  Functions.pop_back();
+  return R"({"Kind": "Blueprint", "ParentClass": "/Script/Engine.Actor", "Functions": [)" + Functions + "] }";
+}
+
+class FHUDTest : public FGameContentFixture
+{
+protected:
+  void SetUp() override
+  {
+    FGameContentFixture::SetUp();
+    CopyDemoContent();
+    WriteContentFile("Blueprints/BP_HudScene.json", SceneBlueprint);
+    WriteContentFile("Blueprints/BP_HudJinTou.json", JinTouBlueprint);
+    WriteContentFile("Blueprints/EDU_light.json", LightBlueprint(false));
+    WriteContentFile("Rigs/edu_light.json", LightBlueprint(true));
+    WriteContentFile("Maps/Map_HudFull.json", R"({"Kind": "Level", "Actors": [
+      { "Class": "/Game/Blueprints/BP_HudScene", "Name": "Scene" },
+      { "Class": "/Game/Blueprints/BP_HudJinTou", "Name": "JinTouA" },
+      { "Class": "/Game/Blueprints/BP_HudJinTou", "Name": "JinTouB" },
+      { "Class": "/Game/Blueprints/EDU_light", "Name": "LightA" },
+      { "Class": "/Game/Rigs/edu_light", "Name": "LightB" } ] })");
+    WriteContentFile("Maps/Map_HudBare.json", R"({"Kind": "Level", "Actors": []})");
+    FScriptRegistry::Get().RegisterHandler(FName(TEXT("HudTest.Record")), &RecordCall);
+    GCalls.clear();
+    SDockToolBar::ResetDepthSwitchForTesting();
+    FDesktopPlatformModule::ResetHeadlessDialogs();
+    RHISetDisplayModesSource({});
+    IConsoleManager::Get().ClearExecutedCommands();
+  }
+
+  void TearDown() override
+  {
+    if (GEngine)
+    {
+      GEngine->Shutdown();
+      DestroyObject(GEngine);
+      GEngine = nullptr;
+    }
+    Driver.Reset();
+    RHISetDisplayModesSource({});
+    FPaths::SetScreenShotDir(FString());
+    FScriptRegistry::Get().UnregisterHandler(FName(TEXT("HudTest.Record")));
+    FGameContentFixture::TearDown();
+  }
+
+  /** Starts the program, which travels from its start level to Map (none: it stays there). */
+  void Start(const char* Map)
+  {
+    if (Map)
+    {
+      SetOpenLevelName(Map);
+    }
+    Driver = MakeUnique<FSlateTestDriver>(FVector2D(1920.0f, 1080.0f));
+    GEngine = NewObject<UEngine>();
+    ASSERT_TRUE(GEngine->Start(1920, 1080));
+    Frames(2);
+    ASSERT_NE(Controller(), nullptr);
+    ASSERT_TRUE(Controller()->HUDWidget.IsValid());
+    Driver->Tick();
+  }
+
+  void Frames(int32 Count) const
+  {
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+      GEngine->Tick(1.0f / 30.0f);
+    }
+  }
+  UWorld* World() const { return GEngine->GetGameWorld(); }
+  AVRPlayerController* Controller() const { return Cast<AVRPlayerController>(World()->GetFirstPlayerController()); }
+  SHUDWidget& HUD() const { return *Controller()->HUDWidget; }
+  SVRScreenOption& ToolBar() const { return *HUD().ScreenOptionWidget; }
+  /** The tool bar's column, whose slots are the tips and buttons bottom first. */
+  TSharedRef<SWidget> ColumnSlot(int32 Slot) const { return ToolBar().GetChildren()->GetChildAt(0)->GetChildren()->GetChildAt(Slot - 1); }
+  std::vector<std::string> CallNames() const
+  {
+    std::vector<std::string> Names;
+    for (const FRecordedCall& Call : GCalls)
+    {
+      Names.push_back(Call.Actor + "." + Call.Function);
+    }
+    return Names;
+  }
+  std::vector<std::string> Commands() const
+  {
+    std::vector<std::string> Lines;
+    for (const FString& Command : IConsoleManager::Get().GetExecutedCommands())
+    {
+      Lines.push_back(Utf8(Command));
+    }
+    return Lines;
+  }
+  bool IsVisible(const SWidget& Widget) const { return Widget.GetVisibility() == EVisibility::Visible; }
+  bool Click(const TSharedPtr<SWidget>& Widget) const { return Widget.IsValid() && Driver->Click(*Widget); }
+  bool ClickText(const char* Text) const { return Click(Driver->FindWidgetByText(FromUtf8(Text))); }
+
+  TUniquePtr<FSlateTestDriver> Driver;
+};
+}  // namespace
+
+TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
+{
+  // A first run, on the start level.
+  std::filesystem::remove(ContentDir / "Config/vr_setting.data");
+  Start(nullptr);
+  SHUDWidget& Hud = HUD();
+  FChildren& Slots = *Hud.Overlay->GetChildren();
+  const TSharedRef<SWidget> Column = Slots.GetChildAt(2);
+  struct FCase
+  {
+    const char* Name;
+    TSharedPtr<SWidget> Widget;
+    int32 Slot;
+    bool bVisible;
+    FSlateRect Rect;
+  };
+  const FVector2D Editor = Hud.EditorBox->GetDesiredSize();
+  const FCase Cases[] = {
+      {"EditorBox", Hud.EditorBox, 0, false, FSlateRect(0, 0, Editor.X, Editor.Y)},
+      {"HelpBox", Hud.HelpBox, 1, true, FSlateRect(0, 0, 1920, 1080)},
+      {"ToolColumn", Column, 2, true, FSlateRect(1620, 215, 1920, 865)},
+      {"SettingWidget", Hud.SettingWidget, 3, false, FSlateRect(0, 0, 1920, 1080)},
+      {"DialogWidget", Hud.DialogWidget, 4, false, FSlateRect(0, 0, 1920, 1080)},
+      {"SpeedWidget", Hud.SpeedWidget, 5, false, FSlateRect(0, 0, 1920, 1080)},
+  };
+  ASSERT_EQ(Slots.Num(), 6);
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_TRUE(Case.Widget.IsValid());
+    EXPECT_EQ(Slots.GetChildAt(Case.Slot), Case.Widget.ToSharedRef());
+    EXPECT_EQ(Case.Widget->GetVisibility(), Case.bVisible ? EVisibility::Visible : EVisibility::Hidden);
+    // Hidden panels keep their place: shown for a moment, they are measured there.
+    const EVisibility Start = Case.Widget->GetVisibility();
+    Case.Widget->SetVisibility(EVisibility::Visible);
+    Driver->Tick();
+    const FSlateRect Rect = Driver->GetRect(*Case.Widget);
+    EXPECT_FLOAT_EQ(Rect.Left, Case.Rect.Left);
+    EXPECT_FLOAT_EQ(Rect.Top, Case.Rect.Top);
+    EXPECT_FLOAT_EQ(Rect.Right, Case.Rect.Right);
+    EXPECT_FLOAT_EQ(Rect.Bottom, Case.Rect.Bottom);
+    Case.Widget->SetVisibility(Start);
+  }
+  // The panels of the later parts of the program are not built yet.
+  EXPECT_FALSE(Hud.WaterMarkWidget.IsValid());
+  EXPECT_FALSE(Hud.ScenesTagWidget.IsValid());
+  EXPECT_FALSE(Hud.ExportVideoWidget.IsValid());
+  EXPECT_FALSE(Hud.ExportVideoSettingWidget.IsValid());
+  EXPECT_FALSE(Hud.FilterPanelWidget.IsValid());
+
+  // The column: the tool bar at its top right, the music bar 520 down and 1 in from the right.
+  Driver->Tick();
+  const FSlateRect Bar = Driver->GetRect(ToolBar());
+  EXPECT_FLOAT_EQ(Bar.Right, 1920.0f);
+  EXPECT_FLOAT_EQ(Bar.Top, 215.0f);
+  const FSlateRect Music = Driver->GetRect(*Hud.MusicWidget);
+  EXPECT_FLOAT_EQ(Music.Top, 215.0f + 520.0f);
+  EXPECT_FLOAT_EQ(Music.Right, 1919.0f);
+  EXPECT_TRUE(IsVisible(*Hud.MusicWidget));
+  EXPECT_TRUE(IsVisible(ToolBar()));
+
+  // Rows 0, 5 and 10 of the column, with their right offsets.
+  struct FRow
+  {
+    const char* Name;
+    TSharedPtr<SWidget> Button;
+    float Top;
+    float Right;
+  };
+  const FRow Rows[] = {{"Move", ToolBar().MoveButton, 98.181816f, 5.0f},
+                       {"Panorama", ToolBar().PanoramaButton, 280.0f, 8.5f},
+                       {"TongDao", ToolBar().TongDaoButton, 461.81818f, 8.0f},
+                       {"Screenshot", ToolBar().ScreenshotButton, SVRScreenOption::RowTop(2), 8.5f}};
+  for (const FRow& Row : Rows)
+  {
+    SCOPED_TRACE(Row.Name);
+    const FSlateRect Rect = Driver->GetRect(*Row.Button);
+    EXPECT_NEAR(Rect.Top - 215.0f, Row.Top, 1e-3f);
+    EXPECT_NEAR(1920.0f - Rect.Right, Row.Right, 1e-4f);
+  }
+
+  // Empty HUD space lets a click through to the game; the open settings panel does not.
+  const TSharedRef<FGameInputRecorder> Game = Driver->RecordGameInput();
+  Hud.HelpBox->SetVisibility(EVisibility::Hidden);
+  Driver->Tick();
+  Driver->ClickAt(FVector2D(900.0f, 500.0f));
+  EXPECT_EQ(Game->Count(FGameInputRecorder::EKind::MouseButtonDown), 1);
+  Hud.SettingWidget->SetVisibility(EVisibility::Visible);
+  Driver->Tick();
+  EXPECT_TRUE(Driver->ClickAt(FVector2D(900.0f, 500.0f)));
+  EXPECT_EQ(Game->Count(FGameInputRecorder::EKind::MouseButtonDown), 1);
+}
+
+TEST_F(FHUDTest, TheHelpShowsOnTheFirstRunOnlyAndItsButtonsHideItWritingNothing)
+{
+  std::filesystem::remove(ContentDir / "Config/vr_setting.data");
+  Start(nullptr);
+  EXPECT_TRUE(IsVisible(*HUD().HelpBox));
+  const std::string Written = ReadContentFile("Config/vr_setting.data");
+  LoadSettings();
+  EXPECT_TRUE(GetHideHelp());
+  // The start-up's defaults are still there beside the help flag.
+  EXPECT_EQ(GetRenderingValue(), 100);
+  EXPECT_EQ(GetLightAOValue(), 2);
+  EXPECT_EQ(GetScreenshotSize(), FIntPoint(1920, 1080));
+  EXPECT_EQ(Utf8(GetExportVideoPath()), ContentDir.string() + "/ExportVideo");
+
+  // Both buttons of the help hide it; the file stays as it was.
+  for (int32 Button = 0; Button < 2; ++Button)
+  {
+    SCOPED_TRACE(Button);
+    HUD().HelpBox->SetVisibility(EVisibility::Visible);
+    Driver->Tick();
+    FChildren& HelpSlots = *HUD().HelpBox->GetChildren()->GetChildAt(0)->GetChildren();
+    ASSERT_EQ(HelpSlots.Num(), 3);
+    const TSharedRef<SWidget> Buttons[] = {HelpSlots.GetChildAt(1), HelpSlots.GetChildAt(2)};
+    EXPECT_TRUE(Driver->Click(*Buttons[Button]));
+    EXPECT_FALSE(IsVisible(*HUD().HelpBox));
+    EXPECT_EQ(ReadContentFile("Config/vr_setting.data"), Written);
+  }
+  // The tool bar's help button shows it again and hides it.
+  const TSharedRef<SWidget> HelpButton = ColumnSlot(25);
+  EXPECT_TRUE(Driver->Click(*HelpButton));
+  EXPECT_TRUE(IsVisible(*HUD().HelpBox));
+
+  // The next start keeps it hidden.
+  UGameplayStatics::OpenLevel(World(), FName(TEXT("StartMap")));
+  Frames(2);
+  ASSERT_TRUE(Controller()->HUDWidget.IsValid());
+  EXPECT_EQ(HUD().HelpBox->GetVisibility(), EVisibility::Hidden);
+  EXPECT_EQ(ReadContentFile("Config/vr_setting.data"), Written);
+}
