@@ -15,6 +15,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
 #include "RHI.h"
+#include "GlobalStyleSet.h"
 #include "SARSetting.h"
 #include "SARTextComboBox.h"
 #include "SARToolTipButton.h"
@@ -25,6 +26,7 @@
 #include "SMusicWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
+#include "SWebBrowser.h"
 #include "Script/ScriptRegistry.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
@@ -393,4 +395,139 @@ TEST_F(FHUDTest, TheHelpShowsOnTheFirstRunOnlyAndItsButtonsHideItWritingNothing)
   ASSERT_TRUE(Controller()->HUDWidget.IsValid());
   EXPECT_EQ(HUD().HelpBox->GetVisibility(), EVisibility::Hidden);
   EXPECT_EQ(ReadContentFile("Config/vr_setting.data"), Written);
+}
+
+TEST_F(FHUDTest, EachToolBarButtonHasItsEffect)
+{
+  Start("Map_HudFull");
+  SVRScreenOption& Bar = ToolBar();
+  // The tips: each button shows exactly its own tip while hovered, the pairs share theirs.
+  struct FTip
+  {
+    const char* Name;
+    TSharedRef<SWidget> Button;
+    TSharedPtr<SImage> Tip;
+  };
+  const FTip Tips[] = {{"SetParam", Bar.SetParamButton.ToSharedRef(), Bar.SetParamTip},
+                       {"OpenEditor", Bar.OpenEditorButton.ToSharedRef(), Bar.OpenOrCloseEditorTip},
+                       {"Move", Bar.MoveButton.ToSharedRef(), Bar.MoveModelTip},
+                       {"Recovery", ColumnSlot(20), Bar.RecoveryTip},
+                       {"Screenshot", Bar.ScreenshotButton.ToSharedRef(), Bar.ScreenshotTip},
+                       {"Export", Bar.ExportVideoButton.ToSharedRef(), Bar.ExportVideoTip},
+                       {"ScenesTag", Bar.ScenesTagButton.ToSharedRef(), Bar.ScenesTagTip},
+                       {"Panorama", Bar.PanoramaButton.ToSharedRef(), Bar.PanoramaTip},
+                       {"Help", ColumnSlot(25), Bar.HelpTip},
+                       {"Window", Bar.WindowButton.ToSharedRef(), Bar.ShowModelTip},
+                       {"Setting", ColumnSlot(28), Bar.SettingTip},
+                       {"JinTou", Bar.JinTouButton.ToSharedRef(), Bar.JinTouTip},
+                       {"TongDao", Bar.TongDaoButton.ToSharedRef(), Bar.TongDaoTip}};
+  for (const FTip& Tip : Tips)
+  {
+    SCOPED_TRACE(Tip.Name);
+    ASSERT_TRUE(Driver->Hover(*Tip.Button));
+    for (const FTip& Other : Tips)
+    {
+      EXPECT_EQ(IsVisible(*Other.Tip), Other.Tip == Tip.Tip) << Other.Name;
+    }
+    Driver->MoveMouseTo(FVector2D(900.0f, 500.0f));
+    EXPECT_FALSE(IsVisible(*Tip.Tip));
+  }
+  EXPECT_FALSE(IsVisible(*Bar.FlyButton));
+  EXPECT_FALSE(IsVisible(*Bar.CloseEditorButton));
+  EXPECT_FALSE(IsVisible(*Bar.FullScreenButton));
+
+  // Level functions: the first of two actors offering the lens function; the colour function on
+  // the scene; the default view and the character change on the kept switch actor.
+  struct FClick
+  {
+    const char* Name;
+    TSharedRef<SWidget> Button;
+    std::vector<std::string> Calls;
+  };
+  const FClick Clicks[] = {{"JinTou", Bar.JinTouButton.ToSharedRef(), {"JinTouA.JingTouFun"}},
+                           {"TongDao", Bar.TongDaoButton.ToSharedRef(), {"Scene.toggleColorFun"}},
+                           {"Recovery", ColumnSlot(20), {"Scene.BP_RecoveryDefault"}},
+                           {"Move", Bar.MoveButton.ToSharedRef(), {"Scene.BP_ChangeCharacter"}},
+                           {"Fly", Bar.FlyButton.ToSharedRef(), {"Scene.BP_ChangeCharacter"}}};
+  for (const FClick& Click : Clicks)
+  {
+    SCOPED_TRACE(Click.Name);
+    GCalls.clear();
+    ASSERT_TRUE(Driver->Click(*Click.Button));
+    EXPECT_EQ(CallNames(), Click.Calls);
+  }
+  EXPECT_TRUE(IsVisible(*Bar.MoveButton));
+  EXPECT_FALSE(IsVisible(*Bar.FlyButton));
+
+  // Panels: help toggles, settings opens, the editor's open button gives way to its close button.
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(25)));
+  EXPECT_TRUE(IsVisible(*HUD().HelpBox));
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(25)));
+  EXPECT_FALSE(IsVisible(*HUD().HelpBox));
+  ASSERT_TRUE(Driver->Click(*Bar.OpenEditorButton));
+  EXPECT_TRUE(IsVisible(*Bar.CloseEditorButton));
+  EXPECT_FALSE(IsVisible(*Bar.OpenEditorButton));
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
+  EXPECT_TRUE(IsVisible(*HUD().SettingWidget));
+  HUD().SettingWidget->SetVisibility(EVisibility::Hidden);
+  Driver->Tick();
+
+  // The window and full-screen buttons, with the commands they run.
+  IConsoleManager::Get().ClearExecutedCommands();
+  ASSERT_TRUE(Driver->Click(*Bar.WindowButton));
+  EXPECT_TRUE(IsVisible(*Bar.FullScreenButton));
+  ASSERT_TRUE(Driver->Click(*Bar.FullScreenButton));
+  EXPECT_TRUE(IsVisible(*Bar.WindowButton));
+  EXPECT_EQ(Commands(), std::vector<std::string>{"r.SetRes 1280x720"});
+
+  // The panorama panel closes only while the dialog shows it.
+  Bar.ShowPanoramaPage();
+  EXPECT_EQ(Bar.PanoramaPanelImage->GetImage(), &GetGlobalStyle().PanoPictureDialogBg);
+  Bar.OnPanoramaPanelCloseClicked();
+  EXPECT_TRUE(IsVisible(*Bar.PanoramaBrowser));
+  HUD().DialogWidget->ShowContent(Bar.PanoramaPanel.ToSharedRef());
+  Bar.OnPanoramaPanelCloseClicked();
+  EXPECT_FALSE(IsVisible(*HUD().DialogWidget));
+  EXPECT_EQ(Bar.PanoramaPanelImage->GetImage(), &GetGlobalStyle().Screenhoting);
+  EXPECT_FALSE(IsVisible(*Bar.PanoramaBrowser));
+  EXPECT_FALSE(IsVisible(*Bar.PanoramaCloseButton));
+  EXPECT_TRUE(IsVisible(*Bar.PanoramaSavedNotice));
+
+  // With the controller gone, the buttons do nothing.
+  const TSharedPtr<SHUDWidget> Kept = Controller()->HUDWidget;
+  Controller()->Destroy();
+  Frames(1);
+  EXPECT_FALSE(Kept->OwnerController.IsValid());
+  GCalls.clear();
+  IConsoleManager::Get().ClearExecutedCommands();
+  SVRScreenOption& Orphan = *Kept->ScreenOptionWidget;
+  for (FReply (SVRScreenOption::*Handler)() :
+       {&SVRScreenOption::OnJinTouClicked, &SVRScreenOption::OnTongDaoClicked, &SVRScreenOption::OnRecoveryClicked,
+        &SVRScreenOption::OnMoveClicked, &SVRScreenOption::OnFullScreenClicked, &SVRScreenOption::OnSettingClicked,
+        &SVRScreenOption::OnHelpClicked})
+  {
+    EXPECT_TRUE((Orphan.*Handler)().IsEventHandled());
+  }
+  Orphan.OnLightSwitchClicked(0);
+  EXPECT_TRUE(GCalls.empty());
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(IsVisible(*Orphan.MoveButton));
+  EXPECT_FALSE(IsVisible(*Kept->SettingWidget));
+}
+
+TEST_F(FHUDTest, WithoutLevelActorsTheButtonsCallNothingAndMoveAndFlyStillSwap)
+{
+  Start("Map_HudBare");
+  SVRScreenOption& Bar = ToolBar();
+  for (const TSharedRef<SWidget>& Button :
+       {StaticCastSharedRef<SWidget>(Bar.JinTouButton.ToSharedRef()), StaticCastSharedRef<SWidget>(Bar.TongDaoButton.ToSharedRef()),
+        ColumnSlot(20), StaticCastSharedRef<SWidget>(Bar.MoveButton.ToSharedRef())})
+  {
+    EXPECT_TRUE(Driver->Click(*Button));
+  }
+  EXPECT_TRUE(IsVisible(*Bar.FlyButton));
+  EXPECT_FALSE(IsVisible(*Bar.MoveButton));
+  EXPECT_TRUE(Driver->Click(*Bar.FlyButton));
+  EXPECT_TRUE(IsVisible(*Bar.MoveButton));
+  EXPECT_TRUE(GCalls.empty());
 }
