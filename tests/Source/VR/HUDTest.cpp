@@ -11,6 +11,7 @@
 #include "Fixtures/GameContentFixture.h"
 #include "GameFramework/GameUserSettings.h"
 #include "HAL/IConsoleManager.h"
+#include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
@@ -189,6 +190,7 @@ protected:
     FScriptRegistry::Get().RegisterHandler(FName(TEXT("HudTest.Record")), &RecordCall);
     GCalls.clear();
     SDockToolBar::ResetDepthSwitchForTesting();
+    FPlatformProcess::SetHeadless(true);
     FDesktopPlatformModule::ResetHeadlessDialogs();
     RHISetDisplayModesSource({});
     IConsoleManager::Get().ClearExecutedCommands();
@@ -530,4 +532,201 @@ TEST_F(FHUDTest, WithoutLevelActorsTheButtonsCallNothingAndMoveAndFlyStillSwap)
   EXPECT_TRUE(Driver->Click(*Bar.FlyButton));
   EXPECT_TRUE(IsVisible(*Bar.MoveButton));
   EXPECT_TRUE(GCalls.empty());
+}
+
+TEST_F(FHUDTest, FullScreenTakesTheLargestModeAndTheWindowTheUserSettingsSize)
+{
+  Start("Map_HudFull");
+  SVRScreenOption& Bar = ToolBar();
+  FLogLines Log;
+  struct FCase
+  {
+    const char* Name;
+    std::vector<FIntPoint> Modes;
+    const char* Command;
+    const char* Logged;
+  };
+  const FCase Cases[] = {
+      {"ascending", {{1280, 720}, {1920, 1080}, {2560, 1440}}, "r.SetRes 2560x1440",
+       "ResolutionsArray.Width: 2560 And ResolutionsArray.Height: 1440"},
+      // The layer hands the modes over ascending, whatever order the display lists them in.
+      {"descending", {{2560, 1440}, {1280, 720}}, "r.SetRes 2560x1440",
+       "ResolutionsArray.Width: 2560 And ResolutionsArray.Height: 1440"},
+      {"none", {}, "r.SetRes 1280x720", "GetScreenResolution.X: 1280 And GetScreenResolution.Y: 720"},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    const std::vector<FIntPoint> Modes = Case.Modes;
+    RHISetDisplayModesSource([Modes] {
+      FScreenResolutionArray List;
+      for (const FIntPoint& Mode : Modes)
+      {
+        List.Add({static_cast<uint32>(Mode.X), static_cast<uint32>(Mode.Y), 60});
+      }
+      return List;
+    });
+    Bar.SetFullScreen(false);
+    GEngine->GameViewport->GetWindow()->MoveWindowTo(FVector2D(40.0f, 30.0f));
+    IConsoleManager::Get().ClearExecutedCommands();
+    Bar.SetFullScreen(true);
+    const int32 LoggedBefore = Log.Count(Case.Logged);
+    Bar.SetFullScreen(true);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{Case.Command, Case.Command}));
+    EXPECT_EQ(Log.Count(Case.Logged), LoggedBefore + 1);
+    EXPECT_EQ(GEngine->GameViewport->GetWindow()->GetPositionInScreen(), FVector2D(0.0f, 0.0f));
+    EXPECT_FALSE(IsVisible(*Bar.FullScreenButton));
+    EXPECT_TRUE(IsVisible(*Bar.WindowButton));
+    RHISetDisplayModesSource({});
+  }
+
+  // The window asks for the user settings' size, windowed, and the viewport takes it.
+  UGameUserSettings* UserSettings = GEngine->GetGameUserSettings();
+  UserSettings->RequestResolutionChange(1600, 900, EWindowMode::Fullscreen);
+  ASSERT_TRUE(Driver->Click(*Bar.WindowButton));
+  EXPECT_EQ(UserSettings->GetFullscreenMode(), EWindowMode::Windowed);
+  EXPECT_EQ(UserSettings->GetScreenResolution(), FIntPoint(1600, 900));
+  FVector2D ViewportSize;
+  GEngine->GameViewport->GetViewportSize(ViewportSize);
+  EXPECT_EQ(ViewportSize, FVector2D(1600.0f, 900.0f));
+  EXPECT_TRUE(IsVisible(*Bar.FullScreenButton));
+  EXPECT_FALSE(IsVisible(*Bar.WindowButton));
+
+}
+
+TEST_F(FHUDTest, EscapeOnTheWalkingCharacterLeavesFullScreenEachTime)
+{
+  std::string Project = ReadContentFile("ProjectSettings.json");
+  const std::string Pawn = "/Script/VR.VRCharacter";
+  Project.replace(Project.find(Pawn), Pawn.size(), "/Script/VR.NewVRCharacter");
+  WriteContentFile("ProjectSettings.json", Project);
+  Start("Map_HudBare");
+  SVRScreenOption& Bar = ToolBar();
+  UGameUserSettings* UserSettings = GEngine->GetGameUserSettings();
+  for (int32 Press = 0; Press < 2; ++Press)
+  {
+    SCOPED_TRACE(Press);
+    UserSettings->RequestResolutionChange(1600, 900, EWindowMode::Fullscreen);
+    Driver->KeyDown(EKeys::Escape);
+    Frames(1);
+    Driver->KeyUp(EKeys::Escape);
+    Frames(1);
+    EXPECT_EQ(UserSettings->GetFullscreenMode(), EWindowMode::Windowed);
+    EXPECT_TRUE(IsVisible(*Bar.FullScreenButton));
+    EXPECT_FALSE(IsVisible(*Bar.WindowButton));
+  }
+}
+
+TEST_F(FHUDTest, TheSettingsPanelLoadsStoresAndAppliesItsValues)
+{
+  Start("Map_HudFull");
+  SARSetting& Settings = *HUD().SettingWidget;
+  const auto Selected = [](const SARTextComboBox& Box) { return Utf8(Box.GetSelectedItemText()); };
+
+  // Opened on the start-up's defaults.
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
+  EXPECT_EQ(Selected(*Settings.SizeComboBox), "1920 x 1080");
+  EXPECT_EQ(Selected(*Settings.QualityComboBox), "100");
+  EXPECT_EQ(Utf8(Settings.AOValueTextBox->GetText().ToString()), "2");
+
+  // Choices, a typed AO value and a chosen folder, then confirm.
+  const std::filesystem::path Folder = ContentDir / "Shots" / "Chosen";
+  Settings.SizeComboBox->SetSelectedItem(Settings.ScreenshotSizeOptions[3]);
+  Settings.QualityComboBox->SetSelectedItem(Settings.QualityOptions[3]);
+  ASSERT_TRUE(Driver->Click(*Settings.AOValueTextBox));
+  Driver->PressKey(EKeys::BackSpace);
+  Driver->TypeText(TEXT("3"));
+  Driver->PressKey(EKeys::Enter);
+  FDesktopPlatformModule::QueueDirectoryDialogAnswer(FromUtf8(Folder.string().c_str()));
+  ASSERT_TRUE(ClickText("更改目录"));
+  EXPECT_EQ(Utf8(Settings.FolderTextBlock->GetText().ToString()), Folder.string());
+  IConsoleManager::Get().ClearExecutedCommands();
+  GCalls.clear();
+  ASSERT_TRUE(ClickText("确认保存"));
+  EXPECT_FALSE(IsVisible(Settings));
+  LoadSettings();
+  EXPECT_EQ(GetScreenshotSize(), FIntPoint(5000, 2812));
+  EXPECT_EQ(GetRenderingValue(), 250);
+  EXPECT_EQ(GetLightAOValue(), 3);
+  EXPECT_EQ(Utf8(GetOpenLevelName()), "Map_HudFull");
+  EXPECT_EQ(Utf8(GetExportVideoPath()), ContentDir.string() + "/ExportVideo");
+  EXPECT_EQ(Utf8(FPaths::ScreenShotDir()), Folder.string());
+  EXPECT_TRUE(std::filesystem::is_directory(Folder));
+  EXPECT_EQ(Commands(), std::vector<std::string>{"r.ScreenPercentage 250"});
+  EXPECT_FLOAT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat(), 250.0f);
+  ASSERT_EQ(GCalls.size(), 1u);
+  EXPECT_EQ(GCalls[0].Function, "Hbaoset");
+  EXPECT_EQ(GCalls[0].Floats, (std::vector<float>{2.8f, 3.0f}));
+
+  // Cancel stores nothing, even after a folder was chosen.
+  const std::string Stored = ReadContentFile("Config/vr_setting.data");
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
+  Settings.QualityComboBox->SetSelectedItem(Settings.QualityOptions[0]);
+  FDesktopPlatformModule::QueueDirectoryDialogAnswer(FromUtf8((ContentDir / "Other").string().c_str()));
+  ASSERT_TRUE(ClickText("更改目录"));
+  ASSERT_TRUE(ClickText("取消"));
+  EXPECT_FALSE(IsVisible(Settings));
+  EXPECT_EQ(ReadContentFile("Config/vr_setting.data"), Stored);
+  EXPECT_EQ(Utf8(FPaths::ScreenShotDir()), Folder.string());
+
+  // A folder that cannot be made: the old one stays, a notice shows for 2 s, the rest applies.
+  WriteContentFile("Blocker", "a file, not a folder");
+  ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
+  Settings.QualityComboBox->SetSelectedItem(Settings.QualityOptions[1]);
+  FDesktopPlatformModule::QueueDirectoryDialogAnswer(FromUtf8((ContentDir / "Blocker" / "Shots").string().c_str()));
+  ASSERT_TRUE(ClickText("更改目录"));
+  ASSERT_TRUE(ClickText("确认保存"));
+  LoadSettings();
+  EXPECT_EQ(Utf8(FPaths::ScreenShotDir()), Folder.string());
+  EXPECT_EQ(GetRenderingValue(), 150);
+  EXPECT_TRUE(IsVisible(*HUD().DialogWidget));
+  Driver->Tick();
+  EXPECT_TRUE(Driver->FindWidgetByText(FromUtf8("无法创建截图文件夹")).IsValid());
+  Driver->AdvanceTime(2.1);
+  EXPECT_FALSE(IsVisible(*HUD().DialogWidget));
+
+  // The AO box keeps only a non-empty text committed by Enter or by leaving the box; "2.5"
+  // applies 2.5 and stores its leading integer.
+  struct FCommit
+  {
+    const char* Text;
+    ETextCommit::Type Kind;
+    const char* Kept;
+  };
+  const FCommit Commits[] = {{"4", ETextCommit::OnEnter, "4"},
+                             {"5", ETextCommit::OnUserMovedFocus, "5"},
+                             {"", ETextCommit::OnEnter, "5"},
+                             {"6", ETextCommit::Default, "5"},
+                             {"7", ETextCommit::OnCleared, "5"},
+                             {"2.5", ETextCommit::OnEnter, "2.5"}};
+  for (const FCommit& Commit : Commits)
+  {
+    SCOPED_TRACE(Commit.Text);
+    Settings.OnAOValueCommitted(FText::FromString(FromUtf8(Commit.Text)), Commit.Kind);
+    EXPECT_EQ(Utf8(Settings.AOValueText), Commit.Kept);
+  }
+  GCalls.clear();
+  Settings.OnOkClicked();
+  ASSERT_EQ(GCalls.size(), 1u);
+  EXPECT_EQ(GCalls[0].Floats, (std::vector<float>{2.8f, 2.5f}));
+  LoadSettings();
+  EXPECT_EQ(GetLightAOValue(), 2);
+}
+
+TEST_F(FHUDTest, AStoredSizeOrQualityOffTheListSelectsNothing)
+{
+  WriteContentFile("Config/vr_setting.data", R"({"OpenLevelName": "Map_HudBare", "HideHelp": true,
+    "Screenshot_Width": 1920, "Screenshot_Height": 1440, "Rendering_Value": 120, "LightAO_Value": 1})");
+  Start(nullptr);
+  SARSetting& Settings = *HUD().SettingWidget;
+  Settings.Open();
+  EXPECT_FALSE(Settings.SizeComboBox->GetComboBox()->GetSelectedItem().IsValid());
+  EXPECT_FALSE(Settings.QualityComboBox->GetComboBox()->GetSelectedItem().IsValid());
+  IConsoleManager::Get().ClearExecutedCommands();
+  Settings.OnOkClicked();
+  LoadSettings();
+  EXPECT_EQ(GetScreenshotSize(), FIntPoint(1920, 1440));
+  EXPECT_EQ(GetRenderingValue(), 120);
+  EXPECT_EQ(GetLightAOValue(), 1);
+  EXPECT_TRUE(Commands().empty());
 }
