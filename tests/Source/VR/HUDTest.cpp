@@ -730,3 +730,219 @@ TEST_F(FHUDTest, AStoredSizeOrQualityOffTheListSelectsNothing)
   EXPECT_EQ(GetLightAOValue(), 1);
   EXPECT_TRUE(Commands().empty());
 }
+
+TEST_F(FHUDTest, TheMusicBarSendsItsTrackSequenceToTheLastSoundActor)
+{
+  FLogLines Log;
+  Start("Map_HudFull");
+  // Two actors offer the function: each is announced, the second is used.
+  EXPECT_EQ(Log.Count("Finded SoundChange"), 2);
+  SMusicWidget& Music = *HUD().MusicWidget;
+  struct FStep
+  {
+    const char* Name;
+    TSharedPtr<SWidget> Button;
+    int32 Sent;
+    int32 Kept;
+    bool bPlayShown;
+  };
+  const FStep Steps[] = {{"play", Music.PlayButton, 1, 0, false},     {"stop", Music.StopButton, 0, 0, true},
+                         {"next", Music.NextButton, 1, 1, true},      {"next", Music.NextButton, 2, 2, true},
+                         {"next", Music.NextButton, 0, 0, true},      {"previous", Music.PreviousButton, 2, 2, true},
+                         {"play", Music.PlayButton, 0, 2, false},     {"previous", Music.PreviousButton, 1, 1, true}};
+  for (const FStep& Step : Steps)
+  {
+    SCOPED_TRACE(Step.Name);
+    GCalls.clear();
+    ASSERT_TRUE(Driver->Click(*Step.Button));
+    ASSERT_EQ(GCalls.size(), 1u);
+    EXPECT_EQ(GCalls[0].Actor, "JinTouB");
+    EXPECT_EQ(GCalls[0].Ints, std::vector<int32>{Step.Sent});
+    EXPECT_EQ(GCalls[0].Bools, std::vector<bool>{false});
+    EXPECT_EQ(Music.TrackIndex, Step.Kept);
+    EXPECT_EQ(IsVisible(*Music.PlayButton), Step.bPlayShown);
+    EXPECT_EQ(IsVisible(*Music.StopButton), !Step.bPlayShown);
+  }
+}
+
+TEST_F(FHUDTest, WithoutASoundActorTheMusicButtonsOnlySwap)
+{
+  Start("Map_HudBare");
+  SMusicWidget& Music = *HUD().MusicWidget;
+  ASSERT_TRUE(Driver->Click(*Music.PlayButton));
+  EXPECT_TRUE(IsVisible(*Music.StopButton));
+  ASSERT_TRUE(Driver->Click(*Music.NextButton));
+  ASSERT_TRUE(Driver->Click(*Music.PreviousButton));
+  ASSERT_TRUE(Driver->Click(*Music.PreviousButton));
+  EXPECT_EQ(Music.TrackIndex, 0);
+  EXPECT_TRUE(IsVisible(*Music.PlayButton));
+  EXPECT_TRUE(GCalls.empty());
+}
+
+TEST_F(FHUDTest, TheSpeedIndicatorStaysTwoSecondsAfterTheLastChange)
+{
+  Start("Map_HudBare");
+  SSpeedWidget& Speed = *HUD().SpeedWidget;
+  const auto Width = [&] {
+    Driver->Tick(0.0f);
+    return Driver->GetRect(*Speed.SpeedBarBox).GetSize().X;
+  };
+  Speed.ShowSpeedLevel(3);
+  EXPECT_NE(Speed.GetVisibility(), EVisibility::Hidden);
+  EXPECT_FLOAT_EQ(Width(), 51.0f);
+  Driver->AdvanceTime(0.3);
+  Speed.ShowSpeedLevel(2);
+  EXPECT_FLOAT_EQ(Width(), 34.0f);
+  Driver->AdvanceTime(1.9);
+  EXPECT_NE(Speed.GetVisibility(), EVisibility::Hidden);
+  Driver->AdvanceTime(0.15);
+  EXPECT_EQ(Speed.GetVisibility(), EVisibility::Hidden);
+}
+
+TEST_F(FHUDTest, TheDockToolBarCallsTheShadowActorAndTheLastLightRig)
+{
+  Start("Map_HudFull");
+  struct FPayload
+  {
+    int32 Payload;
+    std::vector<std::string> Pressed;
+    std::vector<std::string> Released;
+  };
+  const FPayload Payloads[] = {
+      {0, {"Scene.ShadowScaleUpf"}, {"Scene.ShadowScaleStopf"}},
+      {1, {"Scene.ShadowScaleDownf"}, {"Scene.ShadowScaleStopf"}},
+      {5, {"LightB.FocusRegionUpf"}, {"LightB.FocusRegionStopf"}},
+      {6, {"LightB.FocusRegionDownf"}, {"LightB.FocusRegionStopf"}},
+      {7, {"LightB.FocusScaleUpf"}, {"LightB.FocusScaleStopf"}},
+      {8, {"LightB.FocusScaleDownf"}, {"LightB.FocusScaleStopf"}},
+      {3, {}, {}},
+  };
+  const TSharedRef<SDockToolBar> Dock = SNew(SDockToolBar).OwnerObject(Controller());
+  const TSharedRef<SDockToolBar> Unowned = SNew(SDockToolBar);
+  for (const FPayload& Case : Payloads)
+  {
+    SCOPED_TRACE(Case.Payload);
+    GCalls.clear();
+    Dock->OnLightButtonPressed(Case.Payload);
+    EXPECT_EQ(CallNames(), Case.Pressed);
+    GCalls.clear();
+    Dock->OnLightButtonReleased(Case.Payload);
+    EXPECT_EQ(CallNames(), Case.Released);
+    GCalls.clear();
+    Unowned->OnLightButtonPressed(Case.Payload);
+    Unowned->OnLightButtonReleased(Case.Payload);
+    EXPECT_TRUE(GCalls.empty());
+  }
+
+  // The depth switch swaps its buttons and the focus controls, then tells the rig.
+  EXPECT_TRUE(IsVisible(*Dock->DepthSwitchOnButton));
+  EXPECT_FALSE(IsVisible(*Dock->FocusSizeButtons));
+  GCalls.clear();
+  Dock->OnDepthSwitchOnClicked();
+  EXPECT_FALSE(SDockToolBar::GetDepthSwitch());
+  EXPECT_TRUE(IsVisible(*Dock->DepthSwitchOffButton));
+  for (const TSharedPtr<SWidget>& Focus : {StaticCastSharedPtr<SWidget>(Dock->FuzzyDegreeImage), StaticCastSharedPtr<SWidget>(Dock->FocusSizeImage),
+                                           StaticCastSharedPtr<SWidget>(Dock->FuzzyDegreeButtons), StaticCastSharedPtr<SWidget>(Dock->FocusSizeButtons)})
+  {
+    EXPECT_TRUE(IsVisible(*Focus));
+  }
+  EXPECT_EQ(CallNames(), std::vector<std::string>{"LightB.DOFswitcher"});
+  // A tool bar built now starts in the saved state; the off button switches back.
+  const TSharedRef<SDockToolBar> Second = SNew(SDockToolBar).OwnerObject(Controller());
+  EXPECT_TRUE(IsVisible(*Second->DepthSwitchOffButton));
+  EXPECT_FALSE(IsVisible(*Second->DepthSwitchOnButton));
+  EXPECT_TRUE(IsVisible(*Second->FocusSizeButtons));
+  Second->OnSwitchClicked(4);
+  EXPECT_TRUE(SDockToolBar::GetDepthSwitch());
+  EXPECT_TRUE(IsVisible(*Second->DepthSwitchOnButton));
+  EXPECT_FALSE(IsVisible(*Second->FocusSizeImage));
+  GCalls.clear();
+  Dock->OnStyleBackClicked();
+  Dock->OnStyleForwardClicked();
+  EXPECT_EQ(CallNames(), (std::vector<std::string>{"LightB.StyleChangeBackf", "LightB.StyleChangeForwardf"}));
+}
+
+TEST_F(FHUDTest, WithoutALightRigTheDockToolBarStillSwapsAndCallsOnlyTheShadowActor)
+{
+  Start("Map_HudBare");
+  const TSharedRef<SDockToolBar> Dock = SNew(SDockToolBar).OwnerObject(Controller());
+  EXPECT_FALSE(Dock->LightActor.IsValid());
+  for (int32 Payload : {0, 1, 5, 6, 7, 8})
+  {
+    Dock->OnLightButtonPressed(Payload);
+    Dock->OnLightButtonReleased(Payload);
+  }
+  Dock->OnDepthSwitchOnClicked();
+  EXPECT_TRUE(IsVisible(*Dock->DepthSwitchOffButton));
+  EXPECT_TRUE(GCalls.empty());
+}
+
+TEST_F(FHUDTest, TheControllersUncalledOperationsReachTheirActors)
+{
+  Start("Map_HudFull");
+  AVRPlayerController& PC = *Controller();
+  struct FCase
+  {
+    const char* Name;
+    std::function<void()> Run;
+    std::vector<std::string> Calls;
+  };
+  const FCase Cases[] = {
+      {"shadow 1", [&] { PC.ShadowScale(1); }, {"Scene.ShadowScaleUpf"}},
+      {"shadow 2", [&] { PC.ShadowScale(2); }, {"Scene.ShadowScaleDownf"}},
+      {"shadow 3", [&] { PC.ShadowScale(3); }, {"Scene.ShadowScaleStopf"}},
+      {"shadow 0", [&] { PC.ShadowScale(0); }, {}},
+      {"recovery", [&] { PC.RecoveryDefault(); }, {"Scene.BP_RecoveryDefault"}},
+      {"light 0", [&] { PC.SwitchLight(0); }, {"LightA.lightswitcher"}},
+      {"light 1", [&] { PC.SwitchLight(1); }, {"LightA.BeginWalkingModef"}},
+      // Only the second rig, whose class is spelt in lower case, offers the flying mode.
+      {"light 2", [&] { PC.SwitchLight(2); }, {"LightB.BeginFlyingModef"}},
+      {"light 3", [&] { PC.SwitchLight(3); }, {}},
+      {"tool bar light", [&] { ToolBar().OnLightSwitchClicked(2); }, {"LightA.lightswitcher"}},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    GCalls.clear();
+    Case.Run();
+    EXPECT_EQ(CallNames(), Case.Calls);
+  }
+
+  // The scene reference takes the eleven floats in their order.
+  FSceneReferenceParams Params;
+  float* Fields = &Params.ThinClouds;
+  for (int32 Index = 0; Index < 11; ++Index)
+  {
+    Fields[Index] = static_cast<float>(Index) + 0.5f;
+  }
+  GCalls.clear();
+  PC.CallSceneReference(Params);
+  ASSERT_EQ(GCalls.size(), 1u);
+  EXPECT_EQ(GCalls[0].Floats, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f}));
+  // A block of another size is refused: the function's parameters are never read past it.
+  float Longer[12] = {};
+  GCalls.clear();
+  AActor* Scene = PC.SceneParamsActor.Get();
+  Scene->ProcessEvent(Scene->FindFunction(FName(TEXT("C++Reference"))), &Longer);
+  EXPECT_TRUE(GCalls.empty());
+
+  // The screen resolution of the saved screenshot size, then the default or the same again.
+  SetScreenshotSize(2500, 1406);
+  for (const bool bDefault : {true, false})
+  {
+    SCOPED_TRACE(bDefault);
+    IConsoleManager::Get().ClearExecutedCommands();
+    PC.SetScreenResolution(bDefault);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"r.SetRes 2500x1406", bDefault ? "r.SetRes 1920x1080" : "r.SetRes 2500x1406"}));
+  }
+
+  // A kept actor the level destroys is not called again.
+  Scene->Destroy();
+  Frames(1);
+  GCalls.clear();
+  PC.ShadowScale(1);
+  PC.RecoveryDefault();
+  PC.CallSceneReference(Params);
+  ToolBar().OnMoveClicked();
+  EXPECT_TRUE(GCalls.empty());
+}
