@@ -37,6 +37,7 @@
 #include "VRSettings.h"
 #include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/SWindow.h"
+#include "WorldEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +179,13 @@ protected:
     CopyDemoContent();
     WriteContentFile("Blueprints/BP_HudScene.json", SceneBlueprint);
     WriteContentFile("Blueprints/BP_HudJinTou.json", JinTouBlueprint);
-    WriteContentFile("Blueprints/EDU_light.json", LightBlueprint(false));
+    WriteContentFile("HudRigs/EDU_light.json", LightBlueprint(false));
     WriteContentFile("Rigs/edu_light.json", LightBlueprint(true));
     WriteContentFile("Maps/Map_HudFull.json", R"({"Kind": "Level", "Actors": [
       { "Class": "/Game/Blueprints/BP_HudScene", "Name": "Scene" },
       { "Class": "/Game/Blueprints/BP_HudJinTou", "Name": "JinTouA" },
       { "Class": "/Game/Blueprints/BP_HudJinTou", "Name": "JinTouB" },
-      { "Class": "/Game/Blueprints/EDU_light", "Name": "LightA" },
+      { "Class": "/Game/HudRigs/EDU_light", "Name": "LightA" },
       { "Class": "/Game/Rigs/edu_light", "Name": "LightB" } ] })");
     WriteContentFile("Maps/Map_HudBare.json", R"({"Kind": "Level", "Actors": []})");
     FScriptRegistry::Get().RegisterHandler(FName(TEXT("HudTest.Record")), &RecordCall);
@@ -945,4 +946,27 @@ TEST_F(FHUDTest, TheControllersUncalledOperationsReachTheirActors)
   PC.CallSceneReference(Params);
   ToolBar().OnMoveClicked();
   EXPECT_TRUE(GCalls.empty());
+}
+
+TEST_F(FHUDTest, TheDemoRoomAnswersTheViewerTools)
+{
+  Start("Map_Room");
+  UWorldEnvironment* Environment = UWorldEnvironment::Get(World());
+  const float Yaw = Controller()->GetControlRotation().Yaw;
+  ASSERT_TRUE(Driver->Click(*ToolBar().JinTouButton));
+  EXPECT_NEAR(FMath::Fmod(Controller()->GetControlRotation().Yaw - Yaw + 360.0f, 360.0f), 90.0f, 1e-3f);
+  ASSERT_TRUE(Driver->Click(*ToolBar().TongDaoButton));
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 0.0f);
+  ASSERT_TRUE(Driver->Click(*ToolBar().TongDaoButton));
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 1.0f);
+  const float Hour = Environment->DayTime;
+  Controller()->ShadowScale(2);
+  EXPECT_NE(Environment->DayTime, Hour);
+
+  const TSharedRef<SDockToolBar> Dock = SNew(SDockToolBar).OwnerObject(Controller());
+  ASSERT_TRUE(Dock->LightActor.IsValid());
+  Dock->OnDepthSwitchOnClicked();
+  EXPECT_GT(Environment->PostProcess.Vignette, 0.0f);
+  Controller()->SwitchLight(0);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, -1.0f);
 }
