@@ -44,7 +44,8 @@ public:
                       ERGBFormat::Type InFormat, int32 InBitDepth) = 0;
 
   // The raw pixels encoded in this wrapper's format; empty when there are none or the encoder
-  // fails. Quality counts for JPEG only: 1 to 100, 0 is the default (85). A BMP wrapper only
+  // fails. For JPEG, Quality is 1 to 100, 0 the default (85); for PNG, 1 to 9 is the zlib level of
+  // a fast encoding, 0 the default encoding (see PngImageWrapper.h). A BMP wrapper only
   // decodes and always gives an empty array.
   virtual const TArray<uint8>& GetCompressed(int32 Quality = 0) = 0;
 

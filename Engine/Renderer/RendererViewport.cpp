@@ -33,7 +33,7 @@ bool FRendererViewport::DrawFrame(UWorld* World, FIntPoint Size, float ScreenPer
   return Renderer->ReadPixels(OutImageData);
 }
 
-bool FRendererViewport::ReadPixels(TArray<FColor>& OutImageData)
+bool FRendererViewport::ReadWholeSurface(TArray<FColor>& OutImageData)
 {
   return DrawWorld(GEngine ? GEngine->GetGameWorld() : nullptr, GetSizeXY(), OutImageData);
 }

@@ -19,9 +19,6 @@ class FRendererViewport : public FViewport
 public:
   explicit FRendererViewport(TUniquePtr<FRenderer> InRenderer);
 
-  /** Draws the game world at the viewport's size and reads it back: GetSizeXY().X x .Y colours,
-   *  rows from the top, alpha 255. False without a game world or when the size cannot be drawn. */
-  bool ReadPixels(TArray<FColor>& OutImageData) override;
   void SetSilentScreenshots(bool bInSilent, const FString& InFilename) override;
 
   /** Draws World at Size (a flat view or the panorama, as the world's environment says) and reads
@@ -40,6 +37,11 @@ public:
 
   FRenderer& GetRenderer() { return *Renderer; }
   FWorldRenderScene& GetWorldScene() { return WorldScene; }
+
+protected:
+  /** Draws the game world at the viewport's size and reads it back: GetSizeXY().X x .Y colours,
+   *  rows from the top, alpha 255. False without a game world or when the size cannot be drawn. */
+  bool ReadWholeSurface(TArray<FColor>& OutImageData) override;
 
 private:
   TUniquePtr<FRenderer> Renderer;

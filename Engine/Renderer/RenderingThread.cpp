@@ -95,6 +95,8 @@ private:
 };
 }  // namespace
 
+bool GIsThreadedRendering = false;
+
 void StartRenderingThread()
 {
   if (GRenderingRunnable.load() != nullptr)
@@ -111,6 +113,7 @@ void StartRenderingThread()
   }
   GRenderingThread = Thread;
   GRenderingRunnable.store(Runnable);
+  GIsThreadedRendering = true;
 }
 
 void StopRenderingThread()
@@ -124,6 +127,7 @@ void StopRenderingThread()
   Runnable->Stop();
   GRenderingThread->WaitForCompletion();
   GRenderingRunnable.store(nullptr);
+  GIsThreadedRendering = false;
   delete GRenderingThread;
   GRenderingThread = nullptr;
   delete Runnable;

@@ -32,6 +32,9 @@ void StartRenderingThread();
 void StopRenderingThread();
 // True while the render thread runs.
 bool IsThreadedRendering();
+// The same, as the engine's flag: set when the render thread has started, cleared when it has
+// stopped. Game thread only.
+extern bool GIsThreadedRendering;
 
 // True on the render thread, and on any thread while no render thread runs (commands then run
 // where they are enqueued).

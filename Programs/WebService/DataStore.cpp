@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -222,4 +223,30 @@ int64_t FDataStore::FileFullview(const std::string& UploadName)
   WriteWhole(Folder / "fullviews.json", Text(Next));
   Fullviews = std::move(Next);
   return LastAid + 1;
+}
+
+std::optional<std::string> FDataStore::ReadFullview(int64_t Aid) const
+{
+  std::string Name;
+  {
+    std::lock_guard Guard(Lock);
+    for (const json& Item : Fullviews)
+    {
+      if (Item.value("Aid", int64_t{0}) == Aid)
+      {
+        Name = Item.value("File", "");
+      }
+    }
+  }
+  // A filed name is a plain stored upload's name; anything else never reaches the file system.
+  if (Name.empty() || !HasUpload(Name))
+  {
+    return std::nullopt;
+  }
+  std::ifstream File(UploadDir() / Name, std::ios::binary);
+  if (!File)
+  {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
 }

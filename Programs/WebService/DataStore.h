@@ -36,6 +36,8 @@ public:
   // Files a stored upload as a panorama and returns its panorama number; the same upload keeps
   // the number it got first.
   int64_t FileFullview(const std::string& UploadName);
+  // The bytes of the upload filed as panorama Aid; none for an unknown number or an unreadable file.
+  std::optional<std::string> ReadFullview(int64_t Aid) const;
 
 private:
   std::filesystem::path UploadDir() const { return Folder / "uploads"; }

@@ -4,6 +4,7 @@
 // SIGTERM or SIGINT stops it; it exits 0 after a clean stop.
 #include "Catalogue.h"
 #include "DataStore.h"
+#include "Pages.h"
 #include "WebService.h"
 
 #include <httplib.h>
@@ -121,6 +122,7 @@ int main(int Argc, char** Argv)
     }
     FWebService Service(Catalogue, Store, Key, "http://" + std::string(Host) + ":" + std::to_string(Port));
     Service.Mount(Server);
+    MountPages(Server, Store);
 
     std::atomic<bool> bListenEnded{false};
     std::thread Waiter([&] {

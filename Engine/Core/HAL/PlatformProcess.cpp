@@ -193,11 +193,16 @@ std::string ResolveProgram(const std::string& Program)
 // Starts Path with Args (Args[0] is the program's own name) and returns its pid, or 0 with the
 // error number in OutError.
 pid_t Spawn(const std::string& Path, const std::vector<std::string>& Args, const std::string& WorkingFolder,
-            bool bDetached, int& OutError)
+            bool bDetached, int& OutError, int OutputFd = -1)
 {
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (OutputFd >= 0)
+  {
+    posix_spawn_file_actions_adddup2(&Actions, OutputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&Actions, OutputFd, STDERR_FILENO);
+  }
   if (!WorkingFolder.empty())
   {
     posix_spawn_file_actions_addchdir_np(&Actions, WorkingFolder.c_str());
@@ -231,6 +236,56 @@ pid_t Spawn(const std::string& Path, const std::vector<std::string>& Args, const
   posix_spawnattr_destroy(&Attributes);
   posix_spawn_file_actions_destroy(&Actions);
   return OutError == 0 ? Pid : 0;
+}
+
+// One end of a pipe of CreatePipe. The handles given out are kept in a set, so that a pointer that
+// is not one (or one already closed) is refused rather than used.
+struct FPipeEnd
+{
+  int Fd = -1;
+  bool bWriteEnd = false;
+  // Bytes of a UTF-8 character whose rest has not arrived yet.
+  std::string Pending;
+};
+
+std::mutex& PipeEndsMutex()
+{
+  static std::mutex Mutex;
+  return Mutex;
+}
+
+std::set<void*>& PipeEnds()
+{
+  static std::set<void*> Ends;
+  return Ends;
+}
+
+// The end behind Handle when it is a live end of the given kind, else null. Call with the lock held.
+FPipeEnd* FindPipeEnd(void* Handle, bool bWriteEnd)
+{
+  if (Handle == nullptr || PipeEnds().count(Handle) == 0)
+  {
+    return nullptr;
+  }
+  FPipeEnd* End = static_cast<FPipeEnd*>(Handle);
+  return End->bWriteEnd == bWriteEnd ? End : nullptr;
+}
+
+// The length of Bytes without a trailing UTF-8 sequence that is not complete yet.
+size_t CompleteUtf8Length(const std::string& Bytes)
+{
+  size_t Start = Bytes.size();
+  for (int Back = 0; Back < 4 && Start > 0; ++Back)
+  {
+    const unsigned char Byte = static_cast<unsigned char>(Bytes[Start - 1]);
+    if ((Byte & 0xC0) != 0x80)
+    {
+      const size_t Needed = Byte >= 0xF0 ? 4 : Byte >= 0xE0 ? 3 : Byte >= 0xC0 ? 2 : 1;
+      return Bytes.size() - (Start - 1) < Needed ? Start - 1 : Bytes.size();
+    }
+    --Start;
+  }
+  return Bytes.size();
 }
 
 // Starts a program that nobody waits for (the web browser or file browser opener).
@@ -397,6 +452,121 @@ TArray<FString> FPlatformProcess::SplitCommandLine(const FString& Parms)
   return Arguments;
 }
 
+FString FPlatformProcess::BuildCommandLine(const TArray<FString>& Arguments)
+{
+  FString Line;
+  for (const FString& Argument : Arguments)
+  {
+    if (!Line.IsEmpty())
+    {
+      Line.AppendChar(u' ');
+    }
+    if (!Argument.IsEmpty() && !Argument.Contains(TEXT(" ")) && !Argument.Contains(TEXT("\t")) &&
+        !Argument.Contains(TEXT("\"")))
+    {
+      // Without quotes, backslashes are taken as they are.
+      Line += Argument;
+      continue;
+    }
+    Line.AppendChar(u'"');
+    int32 Backslashes = 0;
+    for (int32 Position = 0; Position < Argument.Len(); ++Position)
+    {
+      const TCHAR Character = Argument[Position];
+      if (Character == u'\\')
+      {
+        ++Backslashes;
+        continue;
+      }
+      // Backslashes before a quote are doubled, and the quote itself escaped.
+      const int32 Copies = Character == u'"' ? 2 * Backslashes + 1 : Backslashes;
+      for (int32 Index = 0; Index < Copies; ++Index)
+      {
+        Line.AppendChar(u'\\');
+      }
+      Line.AppendChar(Character);
+      Backslashes = 0;
+    }
+    // Backslashes before the closing quote are doubled too.
+    for (int32 Index = 0; Index < 2 * Backslashes; ++Index)
+    {
+      Line.AppendChar(u'\\');
+    }
+    Line.AppendChar(u'"');
+  }
+  return Line;
+}
+
+bool FPlatformProcess::CreatePipe(void*& ReadPipe, void*& WritePipe, bool bWritePipeLocal)
+{
+  ReadPipe = nullptr;
+  WritePipe = nullptr;
+  if (bWritePipeLocal)
+  {
+    UE_LOG(LogHAL, Error, TEXT("CreatePipe: pipes for a child's input are not supported"));
+    return false;
+  }
+  int Fds[2];
+  if (pipe2(Fds, O_CLOEXEC) != 0)
+  {
+    UE_LOG(LogHAL, Error, TEXT("CreatePipe: %s"), *FromUtf8(ErrnoText(errno)));
+    return false;
+  }
+  // Reads never wait; the child's write end is its own copy, made at its start.
+  fcntl(Fds[0], F_SETFL, fcntl(Fds[0], F_GETFL) | O_NONBLOCK);
+  std::lock_guard<std::mutex> Lock(PipeEndsMutex());
+  ReadPipe = new FPipeEnd{Fds[0], false, std::string()};
+  WritePipe = new FPipeEnd{Fds[1], true, std::string()};
+  PipeEnds().insert(ReadPipe);
+  PipeEnds().insert(WritePipe);
+  return true;
+}
+
+void FPlatformProcess::ClosePipe(void* ReadPipe, void* WritePipe)
+{
+  std::lock_guard<std::mutex> Lock(PipeEndsMutex());
+  for (const auto& [Handle, bWriteEnd] : {std::pair<void*, bool>{ReadPipe, false}, {WritePipe, true}})
+  {
+    if (FPipeEnd* End = FindPipeEnd(Handle, bWriteEnd))
+    {
+      close(End->Fd);
+      PipeEnds().erase(Handle);
+      delete End;
+    }
+  }
+}
+
+FString FPlatformProcess::ReadPipe(void* ReadPipe)
+{
+  std::lock_guard<std::mutex> Lock(PipeEndsMutex());
+  FPipeEnd* End = FindPipeEnd(ReadPipe, false);
+  if (End == nullptr)
+  {
+    return FString();
+  }
+  std::string Bytes = std::move(End->Pending);
+  End->Pending.clear();
+  char Buffer[4096];
+  for (;;)
+  {
+    const ssize_t Count = read(End->Fd, Buffer, sizeof(Buffer));
+    if (Count > 0)
+    {
+      Bytes.append(Buffer, static_cast<size_t>(Count));
+      continue;
+    }
+    if (Count < 0 && errno == EINTR)
+    {
+      continue;
+    }
+    break;
+  }
+  const size_t Complete = CompleteUtf8Length(Bytes);
+  End->Pending = Bytes.substr(Complete);
+  Bytes.resize(Complete);
+  return FromUtf8(Bytes);
+}
+
 FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, bool bLaunchDetached,
                                          bool /*bLaunchHidden*/, bool /*bLaunchReallyHidden*/, uint32* OutProcessID,
                                          int32 PriorityModifier, const TCHAR* OptionalWorkingDirectory,
@@ -407,10 +577,17 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
     *OutProcessID = 0;
   }
   const FString Program = URL ? FString(URL) : FString();
+  int OutputFd = -1;
   if (PipeWriteChild != nullptr)
   {
-    UE_LOG(LogHAL, Error, TEXT("CreateProc: output pipes are not supported (%s)"), *Program);
-    return FProcHandle();
+    std::lock_guard<std::mutex> Lock(PipeEndsMutex());
+    const FPipeEnd* End = FindPipeEnd(PipeWriteChild, true);
+    if (End == nullptr)
+    {
+      UE_LOG(LogHAL, Error, TEXT("CreateProc: the output pipe is not the write end of a pipe of CreatePipe (%s)"), *Program);
+      return FProcHandle();
+    }
+    OutputFd = End->Fd;
   }
   const std::string Path = ResolveProgram(ToUtf8(Program));
   if (Path.empty())
@@ -437,7 +614,7 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
   }
 
   int Error = 0;
-  const pid_t Pid = Spawn(Path, Args, WorkingFolder, bLaunchDetached, Error);
+  const pid_t Pid = Spawn(Path, Args, WorkingFolder, bLaunchDetached, Error, OutputFd);
   if (Pid == 0)
   {
     UE_LOG(LogHAL, Warning, TEXT("CreateProc: %s could not be started: %s"), *Program, *FromUtf8(ErrnoText(Error)));

@@ -52,8 +52,9 @@ struct FPlatformProcess
   // standard input is /dev/null; its output goes where ours goes. bLaunchDetached puts it in a
   // session of its own; the hidden flags have nothing to hide here. PriorityModifier -2..2 lowers
   // or raises its priority (raising needs privileges and is skipped otherwise). OutProcessID, when
-  // given, receives the process id (0 on failure). PipeWriteChild must be null: output pipes are
-  // not offered. On failure the handle is invalid and the reason is logged.
+  // given, receives the process id (0 on failure). PipeWriteChild, when given, is the write end of
+  // a pipe from CreatePipe that receives the child's standard output and error; any other pointer
+  // is refused. On failure the handle is invalid and the reason is logged.
   static FProcHandle CreateProc(const TCHAR* URL, const TCHAR* Parms, bool bLaunchDetached, bool bLaunchHidden,
                                 bool bLaunchReallyHidden, uint32* OutProcessID, int32 PriorityModifier,
                                 const TCHAR* OptionalWorkingDirectory, void* PipeWriteChild = nullptr);
@@ -71,6 +72,20 @@ struct FPlatformProcess
 
   // Splits a parameter string into arguments by the Windows command-line rules.
   static TArray<FString> SplitCommandLine(const FString& Parms);
+  // The parameter string that SplitCommandLine splits back into exactly Arguments: an argument that
+  // is empty or holds a blank or a quote is quoted, with its quotes and the backslashes before them
+  // escaped; others are passed as they are.
+  static FString BuildCommandLine(const TArray<FString>& Arguments);
+
+  // A pipe for a child's output: the write end goes to CreateProc as PipeWriteChild, the read end
+  // is read here while the child runs and once more after it ended, and both are closed together.
+  // The read end never waits. bWritePipeLocal (a pipe for the child's input) is not offered and
+  // fails.
+  static bool CreatePipe(void*& ReadPipe, void*& WritePipe, bool bWritePipeLocal = false);
+  static void ClosePipe(void* ReadPipe, void* WritePipe);
+  // What the child has written since the last read, as UTF-8 text (a character cut by the read is
+  // kept for the next one); empty when nothing is waiting.
+  static FString ReadPipe(void* ReadPipe);
 
   // Opens the system's file browser on a folder, or on the folder of a file. Recorded, and not
   // run, when headless.

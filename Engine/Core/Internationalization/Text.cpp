@@ -29,3 +29,20 @@ const FText& FText::GetEmpty()
   static const FText Empty;
   return Empty;
 }
+
+FText FText::AsNumber(int32 Value)
+{
+  // Widened first, so that the lowest int32 has a magnitude.
+  const int64 Wide = Value;
+  const FString Digits = FString::Printf(TEXT("%lld"), static_cast<long long>(Wide < 0 ? -Wide : Wide));
+  FString Grouped = Wide < 0 ? FString(TEXT("-")) : FString();
+  for (int32 Index = 0; Index < Digits.Len(); ++Index)
+  {
+    if (Index > 0 && (Digits.Len() - Index) % 3 == 0)
+    {
+      Grouped += TEXT(",");
+    }
+    Grouped.AppendChar(Digits[Index]);
+  }
+  return FromString(std::move(Grouped));
+}

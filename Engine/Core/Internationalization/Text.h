@@ -18,6 +18,9 @@ public:
   static FText FromString(const FString& String);
   static FText FromString(FString&& String);
   static const FText& GetEmpty();
+  // The number in decimal with "," between groups of three digits ("-1,234,567"), whatever the
+  // process locale.
+  static FText AsNumber(int32 Value);
 
   const FString& ToString() const { return *Text; }
   bool IsEmpty() const { return Text->IsEmpty(); }

@@ -221,6 +221,21 @@ FString FPaths::GetExtension(const FString& InPath, bool bIncludeDot)
   return Filename.Mid(bIncludeDot ? Dot : Dot + 1);
 }
 
+FString FPaths::ChangeExtension(const FString& InPath, const FString& InNewExtension)
+{
+  const int32 Dot = InPath.Find(TEXT("."), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+  if (Dot == INDEX_NONE || Dot < LastSeparator(InPath))
+  {
+    return InPath;
+  }
+  FString Result = InPath.Left(Dot);
+  if (!InNewExtension.IsEmpty() && InNewExtension[0] != u'.')
+  {
+    Result += TEXT(".");
+  }
+  return Result + InNewExtension;
+}
+
 void FPaths::AppendSegment(FString& Path, const FString& Segment)
 {
   if (Segment.IsEmpty())

@@ -35,6 +35,10 @@ public:
   // The text after the last '.' of the file name, with the dot when bIncludeDot; empty when the
   // file name has no dot.
   static FString GetExtension(const FString& InPath, bool bIncludeDot = false);
+  // The path with the extension of its file name replaced by InNewExtension (a dot is put in front
+  // unless it starts with one; empty removes the extension with its dot). Dots in folder names are
+  // not extensions; a file name without an extension gives the path unchanged.
+  static FString ChangeExtension(const FString& InPath, const FString& InNewExtension);
 
   // Joins the parts left to right: a '/' goes between two parts unless the left one is empty or
   // already ends in '/' or '\'; an empty right part adds nothing.

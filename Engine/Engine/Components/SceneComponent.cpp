@@ -66,3 +66,24 @@ void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
   World.SetRotation(NewRotation.Quaternion());
   SetWorldTransform(World);
 }
+
+void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const
+{
+  Children.Reset();
+  AppendChildren(bIncludeAllDescendants, Children);
+}
+
+void USceneComponent::AppendChildren(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const
+{
+  for (USceneComponent* Child : AttachChildren)
+  {
+    if (Child != nullptr)
+    {
+      Children.Add(Child);
+      if (bIncludeAllDescendants)
+      {
+        Child->AppendChildren(true, Children);
+      }
+    }
+  }
+}

@@ -27,6 +27,9 @@ public:
   void DetachFromParent();
   USceneComponent* GetAttachParent() const { return AttachParent; }
   const TArray<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
+  /** Children is emptied, then receives the components attached to this one in attachment order;
+   *  with bIncludeAllDescendants each is followed by its own descendants, depth first. */
+  void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
 
   void SetRelativeLocation(const FVector& NewLocation) { RelativeLocation = NewLocation; }
   void SetRelativeRotation(const FRotator& NewRotation) { RelativeRotation = NewRotation; }
@@ -52,6 +55,8 @@ public:
   bool IsVisible() const { return bVisible && !bHiddenInGame; }
 
 private:
+  void AppendChildren(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
+
   USceneComponent* AttachParent = nullptr;
   TArray<USceneComponent*> AttachChildren;
 };

@@ -103,6 +103,40 @@ private:
 };
 }  // namespace
 
+bool FViewport::ReadPixels(TArray<FColor>& OutImageData, FReadSurfaceDataFlags /*InFlags*/, FIntRect InRect)
+{
+  OutImageData.Reset();
+  const FIntRect Whole(FIntPoint(0, 0), Size);
+  if (InRect == FIntRect(0, 0, 0, 0))
+  {
+    InRect = Whole;
+  }
+  // A rectangle outside the surface would read past the pixels.
+  if (InRect.IsEmpty() || InRect.Min.X < 0 || InRect.Min.Y < 0 || InRect.Max.X > Size.X || InRect.Max.Y > Size.Y)
+  {
+    return false;
+  }
+  TArray<FColor> Surface;
+  if (!ReadWholeSurface(Surface) || Surface.Num() != Whole.Area())
+  {
+    return false;
+  }
+  if (InRect == Whole)
+  {
+    OutImageData = std::move(Surface);
+    return true;
+  }
+  OutImageData.Reserve(static_cast<int32>(InRect.Area()));
+  for (int32 Y = InRect.Min.Y; Y < InRect.Max.Y; ++Y)
+  {
+    for (int32 X = InRect.Min.X; X < InRect.Max.X; ++X)
+    {
+      OutImageData.Add(Surface[Y * Size.X + X]);
+    }
+  }
+  return true;
+}
+
 UGameViewportClient::UGameViewportClient()
 {
   Viewport = &OwnViewport;

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "Engine/EngineBaseTypes.h"
+#include "Engine/ReadSurfaceData.h"
 #include "InputCoreTypes.h"
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
+#include "Math/IntRect.h"
 #include "Math/Vector2D.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
 
+class FRHICommandListImmediate;
 class IGameInputHandler;
 class SOverlay;
 class SWidget;
@@ -27,12 +30,26 @@ public:
   FIntPoint GetSizeXY() const { return Size; }
   void SetSizeXY(FIntPoint NewSize) { Size = NewSize; }
 
-  /** The viewport's pixels, row by row from the top; false when no renderer draws it. */
-  virtual bool ReadPixels(TArray<FColor>& /*OutImageData*/) { return false; }
+  /** The viewport's pixels inside InRect, row by row from the top (InRect.Width() colours a row);
+   *  an empty rectangle (the default, all zero) stands for the whole viewport. False, with
+   *  OutImageData empty, when no renderer draws the viewport or InRect does not lie inside it. */
+  bool ReadPixels(TArray<FColor>& OutImageData, FReadSurfaceDataFlags InFlags = FReadSurfaceDataFlags(),
+                  FIntRect InRect = FIntRect(0, 0, 0, 0));
+
+  /** Bracket one frame drawn into the viewport on the render thread. The renderer draws each
+   *  read-back and each frame whole, so there is nothing to prepare or finish: they exist so that
+   *  render commands keep the engine's shape. */
+  virtual void BeginRenderFrame(FRHICommandListImmediate& /*RHICmdList*/) {}
+  virtual void EndRenderFrame(FRHICommandListImmediate& /*RHICmdList*/, bool /*bShouldPresent*/, bool /*bLockToVsync*/) {}
 
   /** While on, high-resolution screenshots are written under InFilename without a notice; the
    *  viewport that draws them takes the setting (none does without a renderer). */
   virtual void SetSilentScreenshots(bool /*bInSilent*/, const FString& /*InFilename*/) {}
+
+protected:
+  /** The whole viewport's pixels (GetSizeXY().X x .Y, rows from the top); false when no renderer
+   *  draws it. */
+  virtual bool ReadWholeSurface(TArray<FColor>& /*OutImageData*/) { return false; }
 
 private:
   FIntPoint Size;

@@ -3,6 +3,7 @@
 #include "Math/NumericLimits.h"
 
 #include <cstring>
+#include <vector>
 
 #include <png.h>
 
@@ -35,6 +36,53 @@ void ReadFromMemory(png_structp Png, png_bytep Out, png_size_t Count)
 
 void OnPngWarning(png_structp /*Png*/, png_const_charp /*Message*/)
 {
+}
+
+void WriteToVector(png_structp Png, png_bytep Data, png_size_t Count)
+{
+  std::vector<uint8>* Out = static_cast<std::vector<uint8>*>(png_get_io_ptr(Png));
+  Out->insert(Out->end(), Data, Data + Count);
+}
+
+void FlushNothing(png_structp /*Png*/)
+{
+}
+
+// Writes Pixels (Width x Height, 4 bytes a pixel, B first when bBgra) as an 8-bit RGBA PNG at zlib
+// level Level with the Up filter on every row: much faster than the adaptive filters, for frames
+// that are written once and read once. The file is marked sRGB, as the default writer marks it.
+bool WriteFastPng(const uint8* Pixels, int32 Width, int32 Height, bool bBgra, int32 Level, std::vector<uint8>& Out)
+{
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (Png == nullptr)
+  {
+    return false;
+  }
+  png_infop Info = png_create_info_struct(Png);
+  if (Info == nullptr || setjmp(png_jmpbuf(Png)))
+  {
+    png_destroy_write_struct(&Png, &Info);
+    return false;
+  }
+  png_set_write_fn(Png, &Out, WriteToVector, FlushNothing);
+  png_set_IHDR(Png, Info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_sRGB(Png, Info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_set_compression_level(Png, Level);
+  png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_write_info(Png, Info);
+  if (bBgra)
+  {
+    png_set_bgr(Png);
+  }
+  const size_t RowBytes = static_cast<size_t>(Width) * 4;
+  for (int32 Row = 0; Row < Height; ++Row)
+  {
+    png_write_row(Png, const_cast<png_bytep>(Pixels + RowBytes * static_cast<size_t>(Row)));
+  }
+  png_write_end(Png, nullptr);
+  png_destroy_write_struct(&Png, &Info);
+  return true;
 }
 
 // Reads Data's header, and with Out (Width x Height x 4 bytes) its pixels. The whole file must be
@@ -139,24 +187,35 @@ bool FPngImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
                  DecodedWidth, DecodedHeight, Out.GetData());
 }
 
-bool FPngImageWrapper::Encode(int32 /*Quality*/, TArray<uint8>& Out) const
+bool FPngImageWrapper::Encode(int32 Quality, TArray<uint8>& Out) const
 {
+  if (Quality >= 1 && Quality <= 9)
+  {
+    std::vector<uint8> Bytes;
+    if (!WriteFastPng(RawData.GetData(), Width, Height, RawFormat == ERGBFormat::BGRA, Quality, Bytes) ||
+        Bytes.size() > static_cast<size_t>(MAX_int32))
+    {
+      return false;
+    }
+    Out = TArray<uint8>(Bytes.data(), static_cast<int32>(Bytes.size()));
+    return true;
+  }
+
   png_image Image{};
   Image.version = PNG_IMAGE_VERSION;
   Image.width = static_cast<png_uint_32>(Width);
   Image.height = static_cast<png_uint_32>(Height);
   Image.format = RawFormat == ERGBFormat::BGRA ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
-
-  png_alloc_size_t Size = 0;
-  if (png_image_write_to_memory(&Image, nullptr, &Size, 0, RawData.GetData(), 0, nullptr) == 0 || Size == 0 ||
-      Size > static_cast<png_alloc_size_t>(MAX_int32))
+  // One pass into a buffer of the largest size the file can have, then cut to what was written.
+  png_alloc_size_t Size = PNG_IMAGE_PNG_SIZE_MAX(Image);
+  if (Size == 0 || Size > static_cast<png_alloc_size_t>(MAX_int32))
   {
-    png_image_free(&Image);
     return false;
   }
   Out.SetNum(static_cast<int32>(Size));
-  if (png_image_write_to_memory(&Image, Out.GetData(), &Size, 0, RawData.GetData(), 0, nullptr) == 0)
+  if (png_image_write_to_memory(&Image, Out.GetData(), &Size, 0, RawData.GetData(), 0, nullptr) == 0 || Size == 0)
   {
+    png_image_free(&Image);
     return false;
   }
   Out.SetNum(static_cast<int32>(Size));

@@ -31,6 +31,18 @@ enum Type : uint8
 };
 }
 
+namespace ESlateBrushImageType
+{
+enum Type : uint8
+{
+  NoImage,
+  FullColor,
+  Linear,
+};
+}
+
+class UObject;
+
 USTRUCT()
 struct FSlateBrush
 {
@@ -45,6 +57,9 @@ struct FSlateBrush
   ESlateBrushTileType::Type Tiling = ESlateBrushTileType::NoTile;
   /** The image resource; none draws a plain rectangle of the tint. */
   FName ResourceName;
+  /** A texture object the image is drawn from instead of a file (a dynamic image brush's); not
+   *  owned by the brush record. */
+  UObject* ResourceObject = nullptr;
 
   FSlateBrush() = default;
   FSlateBrush(ESlateBrushDrawType::Type InDrawType, const FName& InResourceName, const FMargin& InMargin,
@@ -55,13 +70,15 @@ struct FSlateBrush
   virtual ~FSlateBrush() = default;
 
   const FName& GetResourceName() const { return ResourceName; }
+  UObject* GetResourceObject() const { return ResourceObject; }
   const FVector2D& GetImageSize() const { return ImageSize; }
   FLinearColor GetTint(const FWidgetStyle& InWidgetStyle) const { return TintColor.GetColor(InWidgetStyle); }
 
   bool operator==(const FSlateBrush& Other) const
   {
     return ImageSize == Other.ImageSize && Margin == Other.Margin && TintColor == Other.TintColor && DrawAs == Other.DrawAs &&
-           Tiling == Other.Tiling && ResourceName == Other.ResourceName;
+           Tiling == Other.Tiling && ResourceName == Other.ResourceName &&
+           ResourceObject == Other.ResourceObject;
   }
   bool operator!=(const FSlateBrush& Other) const { return !(*this == Other); }
 };

@@ -63,6 +63,31 @@ TEST(Paths, SplitsPathsAtEitherSeparator)
   EXPECT_TRUE(FPaths::GetExtension(TEXT("a.PnG")).Equals(TEXT("PnG"), ESearchCase::CaseSensitive));
 }
 
+TEST(Paths, ChangeExtensionChangesOnlyTheFileNamesExtension)
+{
+  struct FCase
+  {
+    const TCHAR* Path;
+    const TCHAR* Extension;
+    const TCHAR* Result;
+  };
+  const FCase Cases[] = {
+    {TEXT("/a/HighresScreenshot00001.png"), TEXT("jpg"), TEXT("/a/HighresScreenshot00001.jpg")},
+    {TEXT("/a/HighresScreenshot00001.png"), TEXT(".ini"), TEXT("/a/HighresScreenshot00001.ini")},
+    {TEXT("/x.png.d/shot.png"), TEXT("ini"), TEXT("/x.png.d/shot.ini")},
+    {TEXT("C:\\x.png.d\\shot.tar.png"), TEXT("jpg"), TEXT("C:\\x.png.d\\shot.tar.jpg")},
+    {TEXT("/x.png.d/shot"), TEXT("jpg"), TEXT("/x.png.d/shot")},
+    {TEXT("/a/shot.png"), TEXT(""), TEXT("/a/shot")},
+    {TEXT("shot.PNG"), TEXT("jpg"), TEXT("shot.jpg")},
+    {TEXT(""), TEXT("jpg"), TEXT("")},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(ToUtf8(FString(Case.Path)));
+    EXPECT_EQ(FPaths::ChangeExtension(Case.Path, Case.Extension), FString(Case.Result));
+  }
+}
+
 TEST(Paths, CombinePutsOneSlashBetweenNonEmptyParts)
 {
   const FString Level;

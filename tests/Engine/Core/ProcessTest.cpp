@@ -102,6 +102,81 @@ TEST(PlatformProcessTest, ParametersSplitAsOnTheWindowsCommandLine)
   }
 }
 
+TEST(PlatformProcessTest, BuiltCommandLineSplitsBackExactly)
+{
+  const std::vector<std::vector<std::string>> Cases = {
+    {},
+    {"plain"},
+    {"with space", "tab\there"},
+    {""},
+    {"", "", "x"},
+    {"say \"hi\""},
+    {"\""},
+    {"C:\\Program Files\\"},
+    {"trailing\\"},
+    {"a\\\\\"b", "\\\\"},
+    {"\\\\server\\share", "back\\slash"},
+    {"中文 空格", "-o/tmp/a b", "$HOME|*;`id`"},
+    {"\\.\\Pipe\\20261219051700", "-framerate", "30"},
+    {"\"\"", " ", "\\ \""},
+  };
+  for (const std::vector<std::string>& Arguments : Cases)
+  {
+    TArray<FString> Vector;
+    std::string Shown;
+    for (const std::string& Argument : Arguments)
+    {
+      Vector.Add(FromUtf8(Argument));
+      Shown += "[" + Argument + "]";
+    }
+    SCOPED_TRACE(Shown);
+    const FString Line = FPlatformProcess::BuildCommandLine(Vector);
+    std::vector<std::string> Back;
+    for (const FString& Argument : FPlatformProcess::SplitCommandLine(Line))
+    {
+      Back.push_back(ToUtf8(Argument));
+    }
+    EXPECT_EQ(Back, Arguments) << ToUtf8(Line);
+  }
+  // Plain words stay as they are; others are quoted.
+  EXPECT_EQ(ToUtf8(FPlatformProcess::BuildCommandLine({TEXT("2"), TEXT("/a b/shot.png")})), "2 \"/a b/shot.png\"");
+}
+
+TEST(PlatformProcessTest, OutputPipeCarriesTheChildsOutputAndErrors)
+{
+  void* ReadEnd = nullptr;
+  void* WriteEnd = nullptr;
+  ASSERT_TRUE(FPlatformProcess::CreatePipe(ReadEnd, WriteEnd));
+  ASSERT_NE(ReadEnd, nullptr);
+  ASSERT_NE(WriteEnd, nullptr);
+  // Nothing written yet: the read returns at once.
+  EXPECT_TRUE(FPlatformProcess::ReadPipe(ReadEnd).IsEmpty());
+
+  // A long output, more than the pipe holds, read while the child runs.
+  const std::string Long(100000, 'x');
+  FProcHandle Handle = FPlatformProcess::CreateProc(*Helper, *FPlatformProcess::BuildCommandLine({TEXT("print"), FromUtf8(Long + "中文"), TEXT("错误\n")}),
+                                                    false, false, true, nullptr, 0, nullptr, WriteEnd);
+  ASSERT_TRUE(Handle.IsValid());
+  FString Output;
+  while (FPlatformProcess::IsProcRunning(Handle))
+  {
+    Output += FPlatformProcess::ReadPipe(ReadEnd);
+    FPlatformProcess::Sleep(0.001f);
+  }
+  Output += FPlatformProcess::ReadPipe(ReadEnd);
+  EXPECT_EQ(WaitForCode(Handle), 0);
+  EXPECT_EQ(ToUtf8(Output), Long + "中文错误\n");
+
+  // Only write ends of live pipes are taken; reads of a closed end give nothing.
+  EXPECT_FALSE(FPlatformProcess::CreateProc(*Helper, TEXT("sleep"), false, false, true, nullptr, 0, nullptr, ReadEnd).IsValid());
+  FPlatformProcess::ClosePipe(ReadEnd, WriteEnd);
+  EXPECT_FALSE(FPlatformProcess::CreateProc(*Helper, TEXT("sleep"), false, false, true, nullptr, 0, nullptr, WriteEnd).IsValid());
+  EXPECT_TRUE(FPlatformProcess::ReadPipe(ReadEnd).IsEmpty());
+  void* InputRead = nullptr;
+  void* InputWrite = nullptr;
+  EXPECT_FALSE(FPlatformProcess::CreatePipe(InputRead, InputWrite, true));
+}
+
 TEST(PlatformProcessTest, ChildGetsBlanksQuotesAndChineseAndItsExitCodeComesBack)
 {
   // No shell sees the arguments: characters a shell would expand arrive as written.
@@ -188,7 +263,7 @@ TEST(PlatformProcessTest, FailuresGiveAnInvalidHandle)
     {"not executable", FromUtf8(Temp.File("notes.txt")), FString(), nullptr},
     {"a folder", FromUtf8(Temp.Path), FString(), nullptr},
     {"missing working folder", Helper, FromUtf8(Temp.File("missing")), nullptr},
-    {"output pipe", Helper, FString(), &PipeEnd},
+    {"not a pipe of CreatePipe", Helper, FString(), &PipeEnd},
   };
   for (const FCase& Case : Cases)
   {

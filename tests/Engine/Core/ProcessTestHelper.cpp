@@ -2,6 +2,7 @@
 //   argv OUT CODE ARGS...   writes each of ARGS followed by a NUL byte to OUT, exits with CODE
 //   cwd OUT                 writes its working folder to OUT
 //   stdin OUT               copies its standard input to OUT
+//   print OUT ERR           writes OUT to its standard output and ERR to its standard error
 //   sleep                   sleeps until killed
 //   tree PIDFILE            starts a child that sleeps until killed, writes its pid to PIDFILE,
 //                           then sleeps until killed
@@ -67,6 +68,12 @@ int main(int argc, char** argv)
       Content.append(Buffer, static_cast<size_t>(Count));
     }
     return WriteFile(argv[2], Content) ? 0 : 100;
+  }
+  if (Mode == "print" && argc == 4)
+  {
+    std::cout << argv[2] << std::flush;
+    std::cerr << argv[3] << std::flush;
+    return 0;
   }
   if (Mode == "sleep")
   {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #define LOCTEXT_NAMESPACE "TextTest"
 
 TEST(Text, HoldsItsStringAndShareableCopies)
@@ -29,3 +32,20 @@ TEST(Text, LocalisedTextMacrosGiveTheirLiteral)
 }
 
 #undef LOCTEXT_NAMESPACE
+
+TEST(Text, AsNumberGroupsThreeDigitsWithCommasInAnyLocale)
+{
+  // A locale with other separators, where one is installed, changes nothing.
+  const char* Previous = std::setlocale(LC_ALL, nullptr);
+  const std::string Saved = Previous != nullptr ? Previous : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  const std::pair<int32, const char*> Cases[] = {
+    {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {-1000, "-1,000"}, {12345, "12,345"},
+    {-999, "-999"}, {1234567, "1,234,567"}, {2147483647, "2,147,483,647"}, {-2147483647 - 1, "-2,147,483,648"},
+  };
+  for (const auto& [Value, Shown] : Cases)
+  {
+    EXPECT_EQ(ToUtf8(FText::AsNumber(Value).ToString()), Shown) << Value;
+  }
+  std::setlocale(LC_ALL, Saved.c_str());
+}

@@ -136,7 +136,7 @@ TEST_F(HttpModuleTest, MaterialListsIconAndArchiveAddress)
   Top->SetNumberField(TEXT("ParentId"), 0);
   Top->SetStringField(TEXT("CategoryName"), TEXT(""));
   const TArray<TSharedPtr<FJsonValue>> TopLevel = Act(TEXT("MaterialList"), Top)->GetArrayField(TEXT("Materials"));
-  ASSERT_EQ(TopLevel.Num(), 2);
+  ASSERT_EQ(TopLevel.Num(), 8);
   EXPECT_EQ(TopLevel[0]->AsObject()->GetIntegerField(TEXT("MaterialId")), 1);
   EXPECT_EQ(TopLevel[0]->AsObject()->GetIntegerField(TEXT("Type")), 0);
 
@@ -144,7 +144,7 @@ TEST_F(HttpModuleTest, MaterialListsIconAndArchiveAddress)
   TSharedRef<FJsonObject> All = Payload();
   All->SetNumberField(TEXT("ParentId"), 0);
   All->SetStringField(TEXT("CategoryName"), TEXT("所有材质"));
-  EXPECT_EQ(Act(TEXT("MaterialList"), All)->GetArrayField(TEXT("Materials")).Num(), 5);
+  EXPECT_EQ(Act(TEXT("MaterialList"), All)->GetArrayField(TEXT("Materials")).Num(), 21);
 
   // The icon is the JPEG itself; its completion finds its own Id and Rand in the request's body.
   TSharedRef<FJsonObject> IconAsk = Payload();

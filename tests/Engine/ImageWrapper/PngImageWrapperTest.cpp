@@ -1,5 +1,9 @@
 #include "ImageWrapperTestHelpers.h"
 
+#include <zlib.h>
+
+#include <cstring>
+
 using namespace ImageWrapperTest;
 
 // What PNG stores comes back exactly, in either channel order, and ffmpeg reads the same picture.
@@ -63,4 +67,64 @@ TEST(PngImageWrapper, TruncatedFileIsRefused)
     const FBytes Cut(Png.begin(), Png.begin() + static_cast<std::ptrdiff_t>(Kept));
     EXPECT_TRUE(Decode(EImageFormat::PNG, Cut).empty());
   }
+}
+
+namespace
+{
+// The filter byte of every row of an 8-bit RGBA PNG without interlacing: its IDAT data inflated.
+std::vector<int> RowFilters(const FBytes& Png, int32 Width)
+{
+  std::vector<uint8> Deflated;
+  for (size_t Offset = 8; Offset + 12 <= Png.size();)
+  {
+    const uint32 Length = (uint32(Png[Offset]) << 24) | (uint32(Png[Offset + 1]) << 16) | (uint32(Png[Offset + 2]) << 8) | Png[Offset + 3];
+    if (std::memcmp(&Png[Offset + 4], "IDAT", 4) == 0)
+    {
+      Deflated.insert(Deflated.end(), Png.begin() + static_cast<std::ptrdiff_t>(Offset + 8),
+                      Png.begin() + static_cast<std::ptrdiff_t>(Offset + 8 + Length));
+    }
+    Offset += 12 + Length;
+  }
+  std::vector<uint8> Rows(1 << 20);
+  uLongf Size = static_cast<uLongf>(Rows.size());
+  if (uncompress(Rows.data(), &Size, Deflated.data(), static_cast<uLong>(Deflated.size())) != Z_OK)
+  {
+    return {};
+  }
+  std::vector<int> Filters;
+  for (size_t Row = 0; Row < Size; Row += 1 + static_cast<size_t>(Width) * 4)
+  {
+    Filters.push_back(Rows[Row]);
+  }
+  return Filters;
+}
+}  // namespace
+
+// Quality 1 to 9 is a fast encoding at that zlib level with the Up filter on every row; the
+// pictures come back exactly and ffmpeg reads them. Other values give the default encoding.
+TEST(PngImageWrapper, FastLevelsUseTheUpFilterAndRoundTripExactly)
+{
+  FScratchFolder Folder;
+  const FBytes Pixels = MakeGradient(64, 24);
+  const FBytes Default = Encode(EImageFormat::PNG, Pixels, 64, 24);
+  EXPECT_EQ(Encode(EImageFormat::PNG, Pixels, 64, 24, 42), Default);
+  EXPECT_NE(RowFilters(Default, 64), std::vector<int>(24, 2));
+  size_t PreviousSize = 0;
+  for (const int32 Level : {9, 6, 1})
+  {
+    SCOPED_TRACE(Level);
+    const FBytes Png = Encode(EImageFormat::PNG, Pixels, 64, 24, Level);
+    ASSERT_FALSE(Png.empty());
+    EXPECT_EQ(RowFilters(Png, 64), std::vector<int>(24, 2));
+    EXPECT_EQ(Decode(EImageFormat::PNG, Png, ERGBFormat::BGRA), Pixels);
+    EXPECT_GE(Png.size(), PreviousSize) << "a lower level never packs tighter here";
+    PreviousSize = Png.size();
+    WriteFile(Folder / "fast.png", Png.data(), Png.size());
+    EXPECT_EQ(DecodeWithFfmpeg(Folder / "fast.png"), Pixels);
+  }
+  // RGBA input gives the same file as its BGRA twin.
+  IImageWrapperPtr Wrapper = Create(EImageFormat::PNG);
+  const FBytes Rgba = SwapRedBlue(Pixels);
+  ASSERT_TRUE(Wrapper->SetRaw(Rgba.data(), static_cast<int32>(Rgba.size()), 64, 24, ERGBFormat::RGBA, 8));
+  EXPECT_EQ(ToBytes(Wrapper->GetCompressed(1)), Encode(EImageFormat::PNG, Pixels, 64, 24, 1));
 }

@@ -108,6 +108,22 @@ protected:
 };
 }  // namespace
 
+TEST_F(FRendererViewportTest, ARectangleReadsThatPartOfTheWholeView)
+{
+  const FPicture Whole = Read();
+  TArray<FColor> Part;
+  const FIntRect Rect(Width / 4, Height / 3, Width / 4 + 40, Height / 3 + 20);
+  ASSERT_TRUE(GEngine->GameViewport->Viewport->ReadPixels(Part, FReadSurfaceDataFlags(), Rect));
+  ASSERT_EQ(Part.Num(), 40 * 20);
+  for (int32 Y = 0; Y < 20; ++Y)
+  {
+    for (int32 X = 0; X < 40; ++X)
+    {
+      ASSERT_EQ(Part[Y * 40 + X], Whole.At(Rect.Min.X + X, Rect.Min.Y + Y)) << X << "," << Y;
+    }
+  }
+}
+
 TEST_F(FRendererViewportTest, TheBoxAheadFillsTheCentreAndTheSkyTheCorners)
 {
   const FPicture Picture = Read();

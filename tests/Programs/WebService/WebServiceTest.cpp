@@ -202,11 +202,13 @@ TEST_F(WebServiceTest, MaterialListAnswersEachWayTheEditorAsks)
     std::vector<int64_t> Ids;
   };
   const FCase Cases[] = {
-    {0, "", 0, {1, 2}},                          // the editor opens: top-level categories
+    {0, "", 0, {1, 2, 4, 5, 6, 106, 107, 108}},  // the editor opens: top-level categories, then materials
     {1, "", 1, {3, 103}},                        // a category tile: sub-categories, then materials
     {3, "", 3, {101, 102}},
     {0, "木地板", 3, {101, 102}},                // the same category chosen by name
-    {0, "所有材质", 0, {101, 102, 103, 104, 105}},  // the all-materials option
+    {4, "", 4, {7, 110, 111, 112, 113, 114, 115, 116}},
+    {0, "复古砖", 7, {117, 118}},
+    {0, "所有材质", 0, {101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122}},
     {0, "没有这个分类", 0, {}},
     {999, "", 999, {}},
   };
@@ -265,14 +267,18 @@ TEST_F(WebServiceTest, ArchiveDownloadUnpacksIntoTheMaterialAsset)
   ASSERT_GT(Unpacker, 0);
   ASSERT_EQ(WaitExit(Unpacker), 0);
 
+  // The asset in the layer's material format: scalar, vector and texture parameters.
   const json Asset = json::parse(ReadBytes(MatDir / "M_Wall_Paint.json"));
   EXPECT_EQ(Asset["Kind"], "Material");
-  for (const char* Parameter : {"sel", "BaseColor", "BaseMap_D", "BaseMap_In", "NormalIntensity", "UvScale", "UvRota"})
+  for (const char* Parameter : {"sel", "BaseMap_D", "BaseMap_In", "NormalIntensity", "UvScale", "UvRota"})
   {
-    EXPECT_TRUE(Asset["Parameters"].contains(Parameter)) << Parameter;
+    EXPECT_TRUE(Asset["ScalarParameters"][Parameter].is_number()) << Parameter;
   }
-  EXPECT_EQ(Asset["Parameters"]["BaseColor"].size(), 4u);
-  EXPECT_EQ(Asset["Textures"]["BaseMap"], "/Game/mat/T_Wall_Paint_D");
+  EXPECT_EQ(Asset["ScalarParameters"]["sel"], 0);
+  EXPECT_EQ(Asset["VectorParameters"]["BaseColor"].size(), 4u);
+  EXPECT_EQ(Asset["TextureParameters"]["BaseMap"], "/Game/mat/T_Wall_Paint_D");
+  EXPECT_FALSE(Asset.contains("Parameters"));
+  EXPECT_FALSE(Asset.contains("Textures"));
   EXPECT_EQ(ReadBytes(MatDir / "T_Wall_Paint_D.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
 
   // No archive for an unknown material: the reply the client reports as a failed download.
@@ -280,9 +286,38 @@ TEST_F(WebServiceTest, ArchiveDownloadUnpacksIntoTheMaterialAsset)
             json({{"FileSize", 0}, {"FileUrl", ""}}));
 }
 
+// Every listed material has its icon and an archive whose asset names textures the archive holds.
+TEST_F(WebServiceTest, EveryMaterialHasItsIconAndArchive)
+{
+  const json All = ActOk("MaterialList", {{"ParentId", 0}, {"CategoryName", "所有材质"}})["Materials"];
+  ASSERT_GE(All.size(), 20u);
+  for (const json& Entry : All)
+  {
+    const std::string Name = Entry["MaterialName"];
+    SCOPED_TRACE(Name);
+    const httplib::Result Icon = Act("DownloadMaterialIcon", {{"Id", Entry["MaterialId"]}, {"Rand", 1}});
+    ASSERT_TRUE(Icon);
+    EXPECT_EQ(Icon->status, 200);
+    EXPECT_EQ(Icon->body.substr(0, 3), "\xFF\xD8\xFF");
+    const fs::path Archive = Catalogue / "archives" / (Name + ".7z");
+    ASSERT_TRUE(fs::is_regular_file(Archive));
+    const fs::path Out = Temp / "unpacked" / Name;
+    const pid_t Unpacker = Spawn({SEVEN_ZA, "x", Archive.string(), "-o" + Out.string(), "-bso0", "-bsp0"}, {}, -1);
+    ASSERT_GT(Unpacker, 0);
+    ASSERT_EQ(WaitExit(Unpacker), 0);
+    const json Asset = json::parse(ReadBytes(Out / (Name + ".json")));
+    ASSERT_TRUE(Asset["TextureParameters"].is_object());
+    for (const auto& [Role, Path] : Asset["TextureParameters"].items())
+    {
+      const std::string Texture = Path.get<std::string>().substr(std::string("/Game/mat/").size());
+      EXPECT_TRUE(fs::is_regular_file(Out / (Texture + ".png"))) << Role;
+    }
+  }
+}
+
 TEST_F(WebServiceTest, SavedConfigurationReadsBack)
 {
-  const json Categories = json::array({"所有材质", "地板", "墙面"});
+  const json Categories = json::array({"所有材质", "地板", "墙面", "瓷砖", "布艺", "金属"});
   EXPECT_EQ(ActOk("ReadConfig"), json({{"MaterialCategory", Categories}}));
 
   EXPECT_EQ(ActOk("SaveConfig", SavedConfig()), json({{"status", 1}}));
@@ -504,4 +539,85 @@ TEST_F(WebServiceTest, MalformedRequestsAreRefused)
   const httplib::Result NotMultipart = Client.Post("/upload?key=" + Encode(TestKey), "raw", "image/png");
   ASSERT_TRUE(NotMultipart);
   EXPECT_EQ(NotMultipart->status, 400);
+}
+
+namespace
+{
+// The bytes of the first "data:<type>;base64," picture in Page, and its type.
+std::pair<std::string, std::string> EmbeddedPicture(const std::string& Page)
+{
+  const size_t Start = Page.find("src=\"data:");
+  const size_t Comma = Page.find(";base64,", Start);
+  const size_t End = Page.find('"', Comma);
+  if (Start == std::string::npos || Comma == std::string::npos || End == std::string::npos)
+  {
+    return {};
+  }
+  const std::string Type = Page.substr(Start + 10, Comma - Start - 10);
+  const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string Bytes;
+  uint32_t Bits = 0;
+  int Count = 0;
+  for (size_t At = Comma + 8; At < End && Page[At] != '='; ++At)
+  {
+    Bits = (Bits << 6) | static_cast<uint32_t>(Alphabet.find(Page[At]));
+    if ((Count += 6) >= 8)
+    {
+      Count -= 8;
+      Bytes += static_cast<char>((Bits >> Count) & 0xFF);
+    }
+  }
+  return {Type, Bytes};
+}
+}  // namespace
+
+// The pages a browser opens without the key: the panorama and its detail page name pid and aid
+// and show the picture filed under aid; anything else is a plain "not found".
+TEST_F(WebServiceTest, PanoramaPagesShowThePictureFiledUnderTheirAid)
+{
+  std::string Jpeg("\xFF\xD8\xFF\xE0", 4);
+  for (int i = 0; i < 5000; ++i)
+  {
+    Jpeg += static_cast<char>(i * 7 % 256);
+  }
+  const json First = json::parse(Upload("HighresScreenshot00001.png", "first picture")->body);
+  const json Second = json::parse(Upload("HighresScreenshot00002.png", Jpeg)->body);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", First["url"]}})["aid"], 1);
+  EXPECT_EQ(ActOk("SaveFullview", {{"url", Second["url"]}})["aid"], 2);
+
+  for (const char* Path : {"/plates/ue4", "/plates/Ue4Detail"})
+  {
+    SCOPED_TRACE(Path);
+    const httplib::Result Page = Get(std::string(Path) + "?pid=1001&aid=2");
+    ASSERT_TRUE(Page);
+    EXPECT_EQ(Page->status, 200);
+    EXPECT_EQ(Page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(Page->body.find("<span id=\"pid\">1001</span>"), std::string::npos);
+    EXPECT_NE(Page->body.find("<span id=\"aid\">2</span>"), std::string::npos);
+    EXPECT_EQ(EmbeddedPicture(Page->body), std::make_pair(std::string("image/jpeg"), Jpeg));
+
+    // A pid is shown as text, never as markup.
+    const httplib::Result Odd = Get(std::string(Path) + "?pid=" + Encode("p&q <b>x</b>") + "&aid=1");
+    ASSERT_TRUE(Odd);
+    EXPECT_EQ(Odd->status, 200);
+    EXPECT_NE(Odd->body.find("<span id=\"pid\">p&amp;q &lt;b&gt;x&lt;/b&gt;</span>"), std::string::npos) << Odd->body;
+    EXPECT_EQ(EmbeddedPicture(Odd->body).second, "first picture");
+
+    for (const std::string Query : {"?pid=1001&aid=3", "?pid=1001&aid=0", "?pid=1001&aid=-1", "?pid=1001&aid=1x",
+                                    "?pid=1001", "", "?aid=99999999999"})
+    {
+      SCOPED_TRACE(Query);
+      const httplib::Result Missing = Get(Path + Query);
+      ASSERT_TRUE(Missing);
+      EXPECT_EQ(Missing->status, 404);
+      EXPECT_NE(Missing->body.find("not found"), std::string::npos);
+      EXPECT_EQ(Missing->body.find("data:"), std::string::npos);
+    }
+  }
+
+  const httplib::Result Help = Get("/helpercenter.html");
+  ASSERT_TRUE(Help);
+  EXPECT_EQ(Help->status, 200);
+  EXPECT_EQ(Help->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(Help->body.find("<html"), std::string::npos);
 }

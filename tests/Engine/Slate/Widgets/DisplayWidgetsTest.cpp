@@ -5,24 +5,77 @@
 
 namespace
 {
-TEST(DisplayWidgetsTest, AProgressBarFillsToItsPercentClampedAndShowsTheMarqueeWithoutOne)
+TEST(DisplayWidgetsTest, AProgressBarClipsItsFillToThePercentAndShowsTheMarqueeWithoutOne)
 {
   FSlateTestDriver Driver{FVector2D(200.0f, 20.0f)};
   TSharedPtr<SProgressBar> Bar;
   Driver.SetContent(SAssignNew(Bar, SProgressBar).Percent(0.25f));
-  Driver.Paint();
   const FProgressBarStyle& Style = FProgressBarStyle::GetDefault();
-  ASSERT_EQ(Driver.FindPaintedBrush(&Style.FillImage).Num(), 1);
-  EXPECT_FLOAT_EQ(Driver.FindPaintedBrush(&Style.FillImage)[0]->GetSize().X, 50.0f);
-
-  Bar->SetPercent(TOptional<float>(3.0f));
-  Driver.Paint();
-  EXPECT_FLOAT_EQ(Driver.FindPaintedBrush(&Style.FillImage)[0]->GetSize().X, 200.0f);
-
+  struct FCase
+  {
+    TOptional<float> Percent;
+    float ShownWidth;
+  };
+  const FCase Cases[] = {{0.25f, 50.0f}, {3.0f, 200.0f}, {-1.0f, 0.0f}, {1.0f, 200.0f}};
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Percent.GetValue());
+    Bar->SetPercent(Case.Percent);
+    Driver.Paint();
+    EXPECT_EQ(Driver.FindPaintedBrush(&Style.BackgroundImage).Num(), 1);
+    ASSERT_EQ(Driver.FindPaintedBrush(&Style.FillImage).Num(), 1);
+    // The fill image keeps the bar's size and is clipped to the fraction of its width.
+    const FSlateDrawElement* Fill = Driver.FindPaintedBrush(&Style.FillImage)[0];
+    EXPECT_FLOAT_EQ(Fill->GetSize().X, 200.0f);
+    EXPECT_FLOAT_EQ(Fill->GetClippingRect().Right - Fill->GetClippingRect().Left, Case.ShownWidth);
+  }
   Bar->SetPercent(TOptional<float>());
   Driver.Paint();
   EXPECT_EQ(Driver.FindPaintedBrush(&Style.FillImage).Num(), 0);
   EXPECT_EQ(Driver.FindPaintedBrush(&Style.MarqueeImage).Num(), 1);
+}
+
+TEST(DisplayWidgetsTest, AProgressBarDrawsItsOwnImagesInsideItsBorderPadding)
+{
+  FSlateTestDriver Driver{FVector2D(200.0f, 20.0f)};
+  const FSlateBrush Background = FSlateImageBrush(FName(TEXT("Bar/Back")), FVector2D(200.0f, 20.0f), FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+  const FSlateBrush Fill = FSlateImageBrush(FName(TEXT("Bar/Fill")), FVector2D(200.0f, 20.0f));
+  const FSlateBrush Marquee = FSlateImageBrush(FName(TEXT("Bar/Marquee")), FVector2D(40.0f, 20.0f));
+  TSharedPtr<SProgressBar> Bar;
+  Driver.SetContent(SAssignNew(Bar, SProgressBar)
+                      .BackgroundImage(&Background)
+                      .FillImage(&Fill)
+                      .MarqueeImage(&Marquee)
+                      .RefreshRate(0.01f)
+                      .BorderPadding(FVector2D(10.0f, 2.0f))
+                      .FillColorAndOpacity(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f))
+                      .Percent(0.5f));
+  EXPECT_FLOAT_EQ(Bar->GetRefreshRate(), 0.01f);
+  Driver.Paint();
+  const FProgressBarStyle& Style = FProgressBarStyle::GetDefault();
+  EXPECT_EQ(Driver.FindPaintedBrush(&Style.BackgroundImage).Num(), 0);
+  EXPECT_EQ(Driver.FindPaintedBrush(&Style.FillImage).Num(), 0);
+  ASSERT_EQ(Driver.FindPaintedBrush(&Background).Num(), 1);
+  EXPECT_EQ(Driver.FindPaintedBrush(&Background)[0]->GetSize(), FVector2D(200.0f, 20.0f));
+  EXPECT_EQ(Driver.FindPaintedBrush(&Background)[0]->GetTint(), FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+  ASSERT_EQ(Driver.FindPaintedBrush(&Fill).Num(), 1);
+  const FSlateDrawElement* Filled = Driver.FindPaintedBrush(&Fill)[0];
+  EXPECT_EQ(Filled->GetSize(), FVector2D(180.0f, 16.0f));
+  EXPECT_FLOAT_EQ(Filled->GetPosition().X - Driver.FindPaintedBrush(&Background)[0]->GetPosition().X, 10.0f);
+  EXPECT_FLOAT_EQ(Filled->GetClippingRect().Right - Filled->GetClippingRect().Left, 90.0f);
+  EXPECT_EQ(Filled->GetTint(), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_GT(Filled->GetLayer(), Driver.FindPaintedBrush(&Background)[0]->GetLayer());
+
+  // Without a percent the marquee slides along inside the padding, stepped by the refresh rate.
+  Bar->SetPercent(TOptional<float>());
+  Driver.AdvanceTime(0.25);
+  Driver.Paint();
+  ASSERT_EQ(Driver.FindPaintedBrush(&Marquee).Num(), 1);
+  const float First = Driver.FindPaintedBrush(&Marquee)[0]->GetPosition().X;
+  EXPECT_FLOAT_EQ(Driver.FindPaintedBrush(&Marquee)[0]->GetClippingRect().Right - Driver.FindPaintedBrush(&Marquee)[0]->GetClippingRect().Left, 180.0f);
+  Driver.AdvanceTime(0.25);
+  Driver.Paint();
+  EXPECT_NEAR(Driver.FindPaintedBrush(&Marquee)[0]->GetPosition().X - First, 10.0f, 0.5f);
 }
 
 TEST(DisplayWidgetsTest, AToolTipWithContentShowsItWhileThePointerRests)
