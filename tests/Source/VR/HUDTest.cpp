@@ -722,6 +722,10 @@ TEST_F(FHUDTest, AStoredSizeOrQualityOffTheListSelectsNothing)
   SARSetting& Settings = *HUD().SettingWidget;
   Settings.Open();
   EXPECT_FALSE(Settings.SizeComboBox->GetComboBox()->GetSelectedItem().IsValid());
+  // A null choice from code is passed on; the box keeps showing its last option.
+  Settings.QualityComboBox->SetSelectedItem(Settings.QualityOptions[2]);
+  Settings.QualityComboBox->SetSelectedItem(nullptr);
+  EXPECT_EQ(Settings.QualityComboBox->CurrentItem, Settings.QualityOptions[2]);
   EXPECT_FALSE(Settings.QualityComboBox->GetComboBox()->GetSelectedItem().IsValid());
   IConsoleManager::Get().ClearExecutedCommands();
   Settings.OnOkClicked();
