@@ -768,6 +768,23 @@ TEST_F(FHUDTest, TheMusicBarSendsItsTrackSequenceToTheLastSoundActor)
     EXPECT_EQ(IsVisible(*Music.PlayButton), Step.bPlayShown);
     EXPECT_EQ(IsVisible(*Music.StopButton), !Step.bPlayShown);
   }
+
+  // The level destroys its sound actor, and its light rig: neither is called again.
+  const TSharedRef<SDockToolBar> Dock = SNew(SDockToolBar).OwnerObject(Controller());
+  for (TActorIterator<AActor> It(World()); It; ++It)
+  {
+    if (It->GetName() == TEXT("JinTouB") || It->GetName() == TEXT("LightB"))
+    {
+      It->Destroy();
+    }
+  }
+  Frames(1);
+  GCalls.clear();
+  ASSERT_TRUE(Driver->Click(*Music.PlayButton));
+  Dock->OnLightButtonPressed(5);
+  Dock->OnDepthSwitchOnClicked();
+  EXPECT_TRUE(GCalls.empty());
+  EXPECT_TRUE(IsVisible(*Music.StopButton));
 }
 
 TEST_F(FHUDTest, WithoutASoundActorTheMusicButtonsOnlySwap)
