@@ -7,6 +7,7 @@
 #include "SEditorBox.h"
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
+#include "SParamAdjust.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "VRPlayerController.h"
@@ -39,10 +40,12 @@ void SHUDWidget::Construct(const FArguments& InArgs)
     ]
   ];
   SAssignNew(HelpBox, SHelpBox).HUDWidget(this);
+  SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
 
   ChildSlot.HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SAssignNew(Overlay, SOverlay)];
   Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top)[EditorBox.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))[ParamAdjustWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[HelpBox.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Center)[ToolColumn];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];

@@ -54,17 +54,21 @@ void Hbaoset(const FScriptCall& Call)
   }
 }
 
-/** Clouds, sky colour (hue, saturation, value, alpha), saturation, contrast, exposure - 1,
- *  vignette and ambient occlusion. */
+/** Clouds, the sky colour as linear RGB with alpha, saturation, contrast, exposure (stops, the
+ *  panel's value minus 1), vignette and ambient occlusion. */
 void SceneReference(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    const FLinearColor SkyHSV(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
-                              Call.GetParam<float>(5));
-    Environment->SetSceneParameters(Call.GetParam<float>(0), Call.GetParam<float>(1), SkyHSV, Call.GetParam<float>(6),
-                                    Call.GetParam<float>(7), Call.GetParam<float>(8) + 1.0f, Call.GetParam<float>(9),
-                                    Call.GetParam<float>(10));
+    Environment->ThinClouds = Call.GetParam<float>(0);
+    Environment->CloudsLight = Call.GetParam<float>(1);
+    Environment->SkyTint = FLinearColor(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
+                                        Call.GetParam<float>(5));
+    Environment->PostProcess.Saturation = Call.GetParam<float>(6);
+    Environment->PostProcess.Contrast = Call.GetParam<float>(7);
+    Environment->PostProcess.Exposure = Call.GetParam<float>(8);
+    Environment->PostProcess.Vignette = Call.GetParam<float>(9);
+    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(10);
   }
 }
 

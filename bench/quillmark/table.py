@@ -10,6 +10,11 @@ import json
 import statistics
 import sys
 
+# Exports that make the very OpenCV call (or calls) their peer makes: the rest of their time is the
+# frame's and the measurement's, so they may be this much slower before they count as slower.
+SAME_CALL = {"BoxFilter", "GaussFilter", "MedianFilter", "Mosaic", "Inpaint", "Cartoon"}
+SAME_CALL_BOUND = 1.05
+
 
 def parse_name(name):
     """(kind, subject, size, threads) of a benchmark name, or None for another benchmark."""
@@ -85,6 +90,7 @@ def main(path):
     header = ("export", "size", "threads", "ours ms", "ours MP/s", "peer", "peer ms", "ours/peer")
     rows = []
     errors = []
+    slower = []
     for export in exports:
         peers = peers_of.get(export, [])
         keys = sorted((k for k in runs if k[0] == "quillmark" and k[1] == export),
@@ -99,6 +105,9 @@ def main(path):
                 ratio = "-"
                 if theirs and ours["ms"] is not None and theirs["ms"]:
                     ratio = f"{ours['ms'] / theirs['ms']:.2f}"
+                    bound = SAME_CALL_BOUND if export in SAME_CALL else 1.0
+                    if ours["ms"] / theirs["ms"] > bound:
+                        slower.append(f"{export} {key[2]} threads {key[3]} vs {peer} {ratio}")
                 rows.append((export, key[2], str(key[3]), status(ours), mps, peer or "-",
                              status(theirs) if peer else "-", ratio))
 
@@ -118,6 +127,7 @@ def main(path):
     for row in rows:
         print(line(row if row[0] != previous else ("",) + row[1:]))
         previous = row[0]
+    print("slower than peer: " + (", ".join(slower) if slower else "none"))
     for error in errors:
         print("error:", error)
 

@@ -89,8 +89,8 @@ cv::Mat BlendMode(const cv::Mat& srcBitmap, const cv::Mat& blendBitmap, int sele
   cv::Mat out(srcBitmap.rows, srcBitmap.cols, bThreeChannels ? CV_8UC3 : CV_8UC1);
   const size_t cols = static_cast<size_t>(srcBitmap.cols);
   const double rowBytes = double(cols) * (bThreeChannels ? 7 : 3);
-  ForRows(schedule, srcBitmap.rows, rowBytes, [&](const cv::Range& rows) {
-    for (int y = rows.start; y < rows.end; ++y) {
+  ForRows(srcBitmap.rows, schedule, Stripes::OfBytes(rowBytes), [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
       const unsigned char* base = srcBitmap.ptr<unsigned char>(y);
       const unsigned char* blend = blendBitmap.ptr<unsigned char>(y);
       unsigned char* row = out.ptr<unsigned char>(y);

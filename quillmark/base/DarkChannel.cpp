@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -30,7 +31,7 @@ cv::Mat WindowMinimum(const cv::Mat& plane, int radius) {
   return result;
 }
 
-cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
+cv::Mat GetDarkChannel(const cv::Mat& image, int radius, Schedule schedule) {
   if (image.depth() != CV_8U && image.depth() != CV_32F)
     RaiseAssert("HazeImg.depth() == CV_8U||HazeImg.depth() == CV_32F", "GetDarkChannel", __FILE__,
                 __LINE__);
@@ -40,11 +41,11 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
     cv::Mat bytes;
     image.convertTo(bytes, CV_8U, 255.0, 0);
     cv::Mat dark;
-    GetDarkChannel(bytes, radius).convertTo(dark, CV_32F, 0.00392156862745098, 0);
+    GetDarkChannel(bytes, radius, schedule).convertTo(dark, CV_32F, 0.00392156862745098, 0);
     return dark;
   }
   cv::Mat least = cv::Mat::zeros(image.rows, image.cols, CV_8UC1);
-  ForRows(image.rows, Schedule::Fast, [&](int begin, int end) {
+  ForRows(image.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const unsigned char* in = image.ptr<unsigned char>(y);
       unsigned char* out = least.ptr<unsigned char>(y);
@@ -54,26 +55,54 @@ cv::Mat GetDarkChannel(const cv::Mat& image, int radius) {
   return WindowMinimum(least, radius);
 }
 
-cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius) {
+namespace {
+
+// The pixel indices of the values of an 8-bit column ordered as cv::sortIdx orders them (ascending,
+// by std::sort comparing the values alone): the same sort over each value packed above its index
+// makes the same comparisons and moves, so ties end in the same order, without an indirection
+// per comparison.
+template <class Packed>
+std::vector<int> SortIndicesPacked(const unsigned char* values, int count) {
+  constexpr int kShift = int(sizeof(Packed)) * 8 - 8;
+  std::vector<Packed> packed(static_cast<size_t>(count));
+  for (int j = 0; j < count; ++j) packed[size_t(j)] = (Packed(values[j]) << kShift) | Packed(j);
+  std::sort(packed.begin(), packed.end(),
+            [](Packed a, Packed b) { return (a >> kShift) < (b >> kShift); });
+  std::vector<int> order(static_cast<size_t>(count));
+  const Packed indexMask = (Packed(1) << kShift) - 1;
+  for (int j = 0; j < count; ++j) order[size_t(j)] = int(packed[size_t(j)] & indexMask);
+  return order;
+}
+
+}  // namespace
+
+cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius, Schedule schedule) {
   QM_ASSERT(image.type() == CV_8UC3, "DarkChannelAirlight");
   // The pixels are counted and indexed in int.
   QM_ASSERT(image.total() <= static_cast<size_t>(INT_MAX), "DarkChannelAirlight");
   // Flattening needs the pixel rows back to back: a picture with padded rows is copied first
   // rather than refused.
   const cv::Mat picture = image.isContinuous() ? image : image.clone();
-  const cv::Mat dark = GetDarkChannel(picture, radius);
+  const cv::Mat dark = GetDarkChannel(picture, radius, schedule);
   const int count = static_cast<int>(picture.total());
   const double brightest = std::floor(0.001 * count);
   const int taken = brightest < 1 ? 1 : static_cast<int>(brightest);
 
-  cv::Mat order;
-  cv::sortIdx(dark.reshape(0, count), order, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
+  std::vector<int> order;
+  if (schedule == Schedule::Straight) {
+    cv::Mat sorted;
+    cv::sortIdx(dark.reshape(0, count), sorted, cv::SORT_EVERY_COLUMN | cv::SORT_ASCENDING);
+    order.assign(sorted.ptr<int>(), sorted.ptr<int>() + count);
+  } else {
+    const cv::Mat values = dark.isContinuous() ? dark : dark.clone();
+    order = count <= (1 << 24) ? SortIndicesPacked<uint32_t>(values.ptr<unsigned char>(), count)
+                               : SortIndicesPacked<uint64_t>(values.ptr<unsigned char>(), count);
+  }
   // Only the chosen pixels are converted to float, each as the whole picture's conversion would.
   const cv::Mat colours = picture.reshape(0, count);
   cv::Mat sum = cv::Mat::zeros(1, 1, CV_32FC3);
   for (int i = 0; i < taken; ++i)
-    sum.at<cv::Vec3f>(0, 0) +=
-        cv::Vec3f(colours.at<cv::Vec3b>(order.at<int>(count - taken + i, 0), 0));
+    sum.at<cv::Vec3f>(0, 0) += cv::Vec3f(colours.at<cv::Vec3b>(order[size_t(count - taken + i)], 0));
   const cv::Mat mean = sum / static_cast<double>(taken);
   return mean.at<cv::Vec3f>(0, 0);
 }

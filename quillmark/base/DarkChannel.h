@@ -15,12 +15,15 @@ cv::Mat WindowMinimum(const cv::Mat& plane, int radius);
 
 // The dark channel of a three-channel image of 8-bit or 32-bit float depth: the window minimum of
 // the per-pixel minimum of B, G and R. A float image is taken on the 0..1 scale (rounded to
-// 1/255 steps, values above 1 count as 1). Returns one channel of the image's depth.
-cv::Mat GetDarkChannel(const cv::Mat& image, int radius);
+// 1/255 steps, values above 1 count as 1). Returns one channel of the image's depth. The fast
+// schedule takes the channel minimum in stripes of rows.
+cv::Mat GetDarkChannel(const cv::Mat& image, int radius, Schedule schedule = Schedule::Fast);
 
 // The airlight of an 8-bit B, G, R image on its 0..255 scale: the mean colour of the
 // max(1, floor(0.001 N)) pixels with the brightest dark channel of that radius.
-cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius);
+// The fast schedule finds the same pixels, in the same order, sorting dark-channel values packed
+// with their pixel's index.
+cv::Vec3f DarkChannelAirlight(const cv::Mat& image, int radius, Schedule schedule = Schedule::Fast);
 
 // The scene colour J = (I - A) / max(|t|, floor)^exponent + A of an 8-bit B, G, R image for the
 // one-channel float transmission t, rounded and saturated to 8 bits. Both schedules give the same

@@ -4,6 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,19 @@ cv::Mat WrapSource(const ImageBuffer& source) {
   return bgr;
 }
 
+cv::Mat DirectDestination(const ImageHead& head) {
+  const ImageBuffer& source = head.Source;
+  if (source.Channels != 3) return cv::Mat();
+  // The bytes each buffer spans, from its first pixel to the end of its last row's pixels.
+  const size_t span = size_t(source.Height - 1) * size_t(source.Stride) + size_t(source.Width) * 3;
+  const auto from = [](const unsigned char* p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t sourceStart = from(source.Data), destinationStart = from(head.Destination);
+  if (sourceStart < destinationStart + span && destinationStart < sourceStart + span)
+    return cv::Mat();
+  return cv::Mat(source.Height, source.Width, CV_8UC3, head.Destination,
+                 static_cast<size_t>(source.Stride));
+}
+
 namespace {
 
 // One row of a result into one row of the destination, `step` bytes a destination pixel.
@@ -76,8 +90,9 @@ void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule
   unsigned char* const destination = head.Destination;
   // B, G, R into three-channel pixels: each row's bytes lie back to back on both sides.
   const bool bRowCopy = schedule == Schedule::Fast && !bGrey && step == 3;
-  ForRows(schedule, result.rows, double(cols) * step * 2, [&](const cv::Range& rows) {
-    for (int y = rows.start; y < rows.end; ++y) {
+  const Stripes stripes = Stripes::OfBytes(double(cols) * step * 2);
+  ForRows(result.rows, schedule, stripes, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
       const unsigned char* in = result.ptr<unsigned char>(y);
       unsigned char* out = destination + static_cast<size_t>(y) * stride;
       if (bRowCopy)

@@ -56,15 +56,35 @@ cv::Mat WrapSource(const ImageBuffer& source);
 // B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
 void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule = Schedule::Fast);
 
+// The destination as an 8-bit B, G, R matrix over the caller's memory that a filter may write its
+// result into straight away: when its pixels have three channels and its bytes do not overlap
+// the source's. Empty otherwise.
+cv::Mat DirectDestination(const ImageHead& head);
+
+// The flow of an export whose filter is one OpenCV step writing into an output matrix:
+// `filter(image, out)` writes its result into `out`. Where the destination allows it, `out` is
+// the destination itself, so the result is not copied once more; otherwise (or when the step
+// made a matrix of its own) the result goes through WriteResult. The step must check its
+// arguments before it writes anything, as OpenCV's do, so that a refused call leaves the
+// destination as it was.
+template <class Filter>
+void RunFilterInto(const char* func, const unsigned char* src, unsigned char* dst, int width,
+                   int height, int stride, Filter&& filter) {
+  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
+  const cv::Mat image = WrapSource(head.Source);
+  const cv::Mat direct = DirectDestination(head);
+  cv::Mat result = direct;
+  filter(image, result);
+  if (direct.empty() || result.data != direct.data) WriteResult(result, head);
+}
+
 // The flow of an export with the common head: check, wrap, filter, write. `filter` takes the
 // B, G, R matrix and returns the result matrix.
 template <class Filter>
 void RunFilter(const char* func, const unsigned char* src, unsigned char* dst, int width,
                int height, int stride, Filter&& filter) {
-  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
-  const cv::Mat image = WrapSource(head.Source);
-  const cv::Mat result = filter(image);
-  WriteResult(result, head);
+  RunFilterInto(func, src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) { result = filter(image); });
 }
 
 // cv::imread that leaves the picture as stored (no turning by its EXIF orientation), as the

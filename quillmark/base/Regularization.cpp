@@ -403,7 +403,7 @@ cv::Mat RegularizeFast(const cv::Mat& image, const cv::Mat& boundary, float lamb
   while (limit > beta) {
     const float gamma = lambda / beta;
     const float shrink = 1.0f / (beta * 8.0f);
-    ForRowBlocks(rows, 16, Schedule::Fast, [&](int begin, int end) {
+    ForRows(rows, Schedule::Fast, Stripes::OfRows(16), [&](int begin, int end) {
       ShrunkRows shrunk(cols);
       for (int y = begin; y < end; ++y) {
         for (int r = std::max(0, y - 1); r <= std::min(rows - 1, y + 1); ++r)

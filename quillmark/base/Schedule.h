@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace quillmark {
@@ -21,35 +22,51 @@ enum class Schedule {
 // a stripe's working images stay in the core's cache.
 constexpr double kStripeBytes = 256.0 * 1024;
 
-// Runs `body(cv::Range)` over the rows [0, rows): as one range in this thread for Straight; for
-// Fast in stripes of about kStripeBytes, given `rowBytes` as the work of one row, on OpenCV's
-// worker threads (one after the other when OpenCV runs one thread). The body must treat its rows
-// independently of each other.
-template <class Body>
-void ForRows(Schedule schedule, int rows, double rowBytes, const Body& body) {
-  if (rows <= 0) return;
-  const int stripeRows = int(std::clamp(kStripeBytes / std::max(rowBytes, 1.0), 1.0, double(rows)));
-  const int stripes = (rows + stripeRows - 1) / stripeRows;
-  if (schedule == Schedule::Straight || stripes == 1) {
-    body(cv::Range(0, rows));
-    return;
-  }
-  cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
-    for (int stripe = range.start; stripe < range.end; ++stripe)
-      body(cv::Range(stripe * stripeRows, std::min(rows, (stripe + 1) * stripeRows)));
-  });
-}
+// How ForRows cuts the rows into stripes: by default OpenCV chooses; a hint fixes the rows of a
+// stripe, for bodies whose rows cost unlike or that set up work worth sharing among rows.
+struct Stripes {
+  int Rows = 0;  // rows a stripe; 0 lets OpenCV choose
 
-// The same with the row range as (begin, end) and OpenCV choosing the stripes: for bodies whose
-// rows cost alike. Stripes must write disjoint rows.
+  // Stripes of `rows` rows (at least one).
+  static Stripes OfRows(int rows) { return Stripes{std::max(rows, 1)}; }
+  // Stripes of about kStripeBytes of work, `rowBytes` being the work of one row.
+  static Stripes OfBytes(double rowBytes) {
+    return OfRows(int(std::clamp(kStripeBytes / std::max(rowBytes, 1.0), 1.0, double(1 << 30))));
+  }
+};
+
+// Runs `body(begin, end)` over the rows [0, rows): as one range in this thread for Straight; for
+// Fast in stripes as `stripes` says on OpenCV's worker threads (one after the other when OpenCV
+// runs one thread). The body must treat its rows independently of each other, and stripes must
+// write disjoint rows.
 template <class Body>
-void ForRows(int rows, Schedule schedule, Body&& body) {
+void ForRows(int rows, Schedule schedule, Stripes stripes, Body&& body) {
+  if (rows <= 0) return;
   if (schedule == Schedule::Straight || rows < 2) {
     body(0, rows);
     return;
   }
-  cv::parallel_for_(cv::Range(0, rows),
-                    [&](const cv::Range& range) { body(range.start, range.end); });
+  if (stripes.Rows <= 0) {
+    cv::parallel_for_(cv::Range(0, rows),
+                      [&](const cv::Range& range) { body(range.start, range.end); });
+    return;
+  }
+  const int stripeRows = stripes.Rows;
+  const int count = (rows + stripeRows - 1) / stripeRows;
+  if (count == 1) {
+    body(0, rows);
+    return;
+  }
+  cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
+    for (int stripe = range.start; stripe < range.end; ++stripe)
+      body(stripe * stripeRows, std::min(rows, (stripe + 1) * stripeRows));
+  });
+}
+
+// The same with OpenCV choosing the stripes: for bodies whose rows cost alike.
+template <class Body>
+void ForRows(int rows, Schedule schedule, Body&& body) {
+  ForRows(rows, schedule, Stripes{}, std::forward<Body>(body));
 }
 
 // Runs body(i) for every i in [0, count): side by side on OpenCV's worker threads for the fast
@@ -73,19 +90,6 @@ void ForTasks(int count, Schedule schedule, Body&& body) {
   });
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
-}
-
-// As ForRows, in about rows / minRows stripes of consecutive rows (at least one): for bodies that
-// set up per-stripe work worth sharing among several rows.
-template <class Body>
-void ForRowBlocks(int rows, int minRows, Schedule schedule, Body&& body) {
-  if (schedule == Schedule::Straight || rows < 2 * minRows) {
-    body(0, rows);
-    return;
-  }
-  cv::parallel_for_(
-      cv::Range(0, rows), [&](const cv::Range& range) { body(range.start, range.end); },
-      static_cast<double>(rows / minRows));
 }
 
 }  // namespace quillmark

@@ -128,6 +128,11 @@ cv::Mat TileToHeight(const cv::Mat& tile, int height) {
 }
 
 cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture, Schedule schedule) {
+  return FinishRenderTexture(StartRenderTexture(tone, texture, schedule), schedule);
+}
+
+TextureRendering StartRenderTexture(const cv::Mat& tone, const cv::Mat& texture,
+                                    Schedule schedule) {
   const cv::Mat crop =
       texture(cv::Range(101, texture.rows - 100), cv::Range(101, texture.cols - 100));
   const double f = 0.8 * std::min(texture.rows, texture.cols) / 1024;
@@ -167,7 +172,13 @@ cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture, Schedule sche
       cv::pow(K, 2.0, K);
     }
   });
+  return TextureRendering{H, spectrum, K};
+}
 
+cv::Mat FinishRenderTexture(const TextureRendering& started, Schedule schedule) {
+  const cv::Mat& H = started.Texture;
+  const cv::Mat& spectrum = started.Spectrum;
+  const cv::Mat& K = started.Kernel;
   cv::Mat Q(spectrum.size(), CV_32FC2);
   ForRows(Q.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
@@ -183,7 +194,7 @@ cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture, Schedule sche
   cv::Mat beta;
   cv::idft(Q, beta, cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
 
-  cv::Mat rendered = cv::Mat::zeros(tone.size(), CV_32F);
+  cv::Mat rendered = cv::Mat::zeros(H.size(), CV_32F);
   ForRows(rendered.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const float* h = H.ptr<float>(y);

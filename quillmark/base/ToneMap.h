@@ -39,6 +39,17 @@ cv::Mat GetToneMap(cv::Mat& grey, const ToneParams& params);
 cv::Mat RenderTexture(const cv::Mat& tone, const cv::Mat& texture,
                       Schedule schedule = Schedule::Fast);
 
+// RenderTexture in two halves, for callers that run each beside other work: the tiled texture
+// and the two spectra, then the smoothed exponent and the power. Finishing the started rendering
+// gives RenderTexture's result.
+struct TextureRendering {
+  cv::Mat Texture;   // the tiled texture H
+  cv::Mat Spectrum;  // of the exponent's quotient
+  cv::Mat Kernel;    // the Laplacian's squared spectrum
+};
+TextureRendering StartRenderTexture(const cv::Mat& tone, const cv::Mat& texture, Schedule schedule);
+cv::Mat FinishRenderTexture(const TextureRendering& started, Schedule schedule);
+
 // A 32-bit float tile (not empty) extended to exactly `width` columns (`height` rows) by
 // repeated doubling, the copies joined by a cross-faded seam of a quarter of the tile.
 cv::Mat TileToWidth(const cv::Mat& tile, int width);

@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc/edge_filter.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,7 +58,8 @@ cv::Mat TransmissionOfDark(const cv::Mat& dark) {
 }
 
 cv::Mat TransmissionStraight(const cv::Mat& hazy, const cv::Vec3f& airlight, int radius) {
-  return TransmissionOfDark(GetDarkChannel(NormaliseByAirlight(hazy, airlight), radius));
+  return TransmissionOfDark(
+      GetDarkChannel(NormaliseByAirlight(hazy, airlight), radius, Schedule::Straight));
 }
 
 // The same steps with every per-value step looked up: the normalised byte of each channel value
@@ -133,46 +135,125 @@ cv::Mat GuidedStraight(const cv::Mat& transmission, const cv::Mat& guide, int ra
   return result;
 }
 
-// The same steps with the box means side by side and the per-pixel passes in stripes of rows.
-cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
-  cv::Mat intensity, input;
-  guide.convertTo(intensity, CV_64F);
-  transmission.convertTo(input, CV_64F);
-  const cv::Mat squares = intensity.mul(intensity);
-  const cv::Mat products = intensity.mul(input);
-  const cv::Mat* sources[4] = {&intensity, &input, &squares, &products};
-  cv::Mat means[4];  // I, p, I I, I p
-  ForTasks(4, Schedule::Fast, [&](int i) { means[i] = BoxMean(*sources[i], radius); });
-  cv::Mat slope(intensity.size(), CV_64F);
-  cv::Mat offset(intensity.size(), CV_64F);
-  ForRows(intensity.rows, Schedule::Fast, [&](int begin, int end) {
+// BoxMean of a one-channel double image worked as OpenCV's box filter works it, value for value,
+// on several threads: the sums along the rows (mirrored at the ends, running from the left, or
+// added up directly for windows of 3 and 5) in stripes of rows, then the running sums down the
+// columns, over all rows, in stripes of columns.
+cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
+  const int rows = image.rows, cols = image.cols;
+  const int size = 2 * radius + 1;
+  const double scale = 1. / (size * size);
+  cv::Mat rowSums(rows, cols, CV_64F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
+    std::vector<double> extended(static_cast<size_t>(cols + 2 * radius));
+    std::vector<int> source(extended.size());
+    for (int x = 0; x < int(source.size()); ++x)
+      source[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_REFLECT);
     for (int y = begin; y < end; ++y) {
-      const double* mI = means[0].ptr<double>(y);
-      const double* mP = means[1].ptr<double>(y);
-      const double* mII = means[2].ptr<double>(y);
-      const double* mIP = means[3].ptr<double>(y);
+      const double* in = image.ptr<double>(y);
+      for (size_t x = 0; x < extended.size(); ++x) extended[x] = in[source[x]];
+      const double* e = extended.data();
+      double* d = rowSums.ptr<double>(y);
+      if (size == 3) {
+        for (int x = 0; x < cols; ++x) d[x] = e[x] + e[x + 1] + e[x + 2];
+      } else if (size == 5) {
+        for (int x = 0; x < cols; ++x) d[x] = e[x] + e[x + 1] + e[x + 2] + e[x + 3] + e[x + 4];
+      } else {
+        double sum = 0;
+        for (int i = 0; i < size; ++i) sum += e[i];
+        d[0] = sum;
+        for (int x = 0; x < cols - 1; ++x) {
+          sum += e[x + size] - e[x];
+          d[x + 1] = sum;
+        }
+      }
+    }
+  });
+  cv::Mat mean(rows, cols, CV_64F);
+  std::vector<int> sourceRow(static_cast<size_t>(rows + 2 * radius));
+  for (int y = 0; y < int(sourceRow.size()); ++y)
+    sourceRow[size_t(y)] = cv::borderInterpolate(y - radius, rows, cv::BORDER_REFLECT);
+  // Wide stripes read the rows' sums in long runs; about four a thread share the work out.
+  const int stripeColumns = std::max(16, cols / (4 * std::max(cv::getNumThreads(), 1)));
+  ForRows(cols, Schedule::Fast, Stripes::OfRows(stripeColumns), [&](int first, int last) {
+    const int width = last - first;
+    std::vector<double> sum(static_cast<size_t>(width), 0.0);
+    const auto row = [&](int virtualRow) {
+      return rowSums.ptr<double>(sourceRow[size_t(virtualRow)]) + first;
+    };
+    for (int k = 0; k < size - 1; ++k) {
+      const double* added = row(k);
+      for (int i = 0; i < width; ++i) sum[size_t(i)] += added[i];
+    }
+    for (int y = 0; y < rows; ++y) {
+      const double* added = row(y + size - 1);
+      const double* removed = row(y);
+      double* out = mean.ptr<double>(y) + first;
+      for (int i = 0; i < width; ++i) {
+        const double s = sum[size_t(i)] + added[i];
+        out[i] = s * scale;
+        sum[size_t(i)] = s - removed[i];
+      }
+    }
+  });
+  return mean;
+}
+
+// The same steps with each box mean on several threads and the per-pixel passes in stripes of
+// rows.
+cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
+  QM_ASSERT(guide.type() == CV_8UC1 && transmission.type() == CV_32FC1 &&
+                guide.size() == transmission.size(),
+            "RefineByGuidedFilter");
+  const int rows = guide.rows, cols = guide.cols;
+  cv::Mat intensity(rows, cols, CV_64F), input(rows, cols, CV_64F);
+  cv::Mat squares(rows, cols, CV_64F), products(rows, cols, CV_64F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* g = guide.ptr<unsigned char>(y);
+      const float* t = transmission.ptr<float>(y);
+      double* i = intensity.ptr<double>(y);
+      double* p = input.ptr<double>(y);
+      double* ii = squares.ptr<double>(y);
+      double* ip = products.ptr<double>(y);
+      for (int x = 0; x < cols; ++x) {
+        i[x] = static_cast<double>(g[x]);
+        p[x] = static_cast<double>(t[x]);
+        ii[x] = i[x] * i[x];
+        ip[x] = i[x] * p[x];
+      }
+    }
+  });
+  const cv::Mat meanI = BoxMeanFast(intensity, radius);
+  const cv::Mat meanP = BoxMeanFast(input, radius);
+  const cv::Mat meanII = BoxMeanFast(squares, radius);
+  const cv::Mat meanIP = BoxMeanFast(products, radius);
+  cv::Mat slope(rows, cols, CV_64F);
+  cv::Mat offset(rows, cols, CV_64F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const double* mI = meanI.ptr<double>(y);
+      const double* mP = meanP.ptr<double>(y);
+      const double* mII = meanII.ptr<double>(y);
+      const double* mIP = meanIP.ptr<double>(y);
       double* a = slope.ptr<double>(y);
       double* b = offset.ptr<double>(y);
-      for (int x = 0; x < intensity.cols; ++x) {
+      for (int x = 0; x < cols; ++x) {
         a[x] = GuidedSlope(mI[x], mP[x], mII[x], mIP[x], eps);
         b[x] = mP[x] - a[x] * mI[x];
       }
     }
   });
-  const cv::Mat* coefficients[2] = {&slope, &offset};
-  cv::Mat coefficientMeans[2];
-  ForTasks(2, Schedule::Fast,
-           [&](int i) { coefficientMeans[i] = BoxMean(*coefficients[i], radius); });
-  const cv::Mat& meanSlope = coefficientMeans[0];
-  const cv::Mat& meanOffset = coefficientMeans[1];
-  cv::Mat result(intensity.size(), CV_32F);
-  ForRows(intensity.rows, Schedule::Fast, [&](int begin, int end) {
+  const cv::Mat meanSlope = BoxMeanFast(slope, radius);
+  const cv::Mat meanOffset = BoxMeanFast(offset, radius);
+  cv::Mat result(rows, cols, CV_32F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const double* a = meanSlope.ptr<double>(y);
       const double* b = meanOffset.ptr<double>(y);
       const double* i = intensity.ptr<double>(y);
       float* out = result.ptr<float>(y);
-      for (int x = 0; x < intensity.cols; ++x) out[x] = static_cast<float>(a[x] * i[x] + b[x]);
+      for (int x = 0; x < cols; ++x) out[x] = static_cast<float>(a[x] * i[x] + b[x]);
     }
   });
   return result;

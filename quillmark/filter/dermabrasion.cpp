@@ -88,7 +88,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
                            std::sqrt(std::pow(4.0, kIterations) - 1));
     const float a = static_cast<float>(std::exp(-std::sqrt(2.0) / sigmaH));
     // Along the rows: left to right, then right to left.
-    ForRowBlocks(rows, 16, Schedule::Fast, [&](int begin, int end) {
+    ForRows(rows, Schedule::Fast, Stripes::OfRows(16), [&](int begin, int end) {
       std::vector<float> w(static_cast<size_t>(cols));
       PowerCache power(a);
       for (int i = begin; i < end; ++i) {
@@ -104,7 +104,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
       }
     });
     // Down the columns: top to bottom, then bottom to top.
-    ForRowBlocks(rows, 16, Schedule::Fast, [&](int begin, int end) {
+    ForRows(rows, Schedule::Fast, Stripes::OfRows(16), [&](int begin, int end) {
       PowerCache power(a);
       for (int i = begin; i < end; ++i) {
         const float* d = vertical.ptr<float>(i);
@@ -112,7 +112,7 @@ cv::Mat RecursiveFilterFast(const cv::Mat& source, float sigmaS, float sigmaR) {
         for (int j = 0; j < cols; ++j) w[j] = power.Of(d[j]);
       }
     });
-    ForRowBlocks(cols, 32, Schedule::Fast, [&](int first, int last) {
+    ForRows(cols, Schedule::Fast, Stripes::OfRows(32), [&](int first, int last) {
       const int begin = first * 3;
       const int end = last * 3;
       for (int i = 1; i < rows; ++i) {
@@ -143,23 +143,44 @@ cv::Mat EdgePreservingSmooth(const cv::Mat& source, float sigmaS, float sigmaR, 
   return smoothed;
 }
 
+namespace {
+
+// The blurred difference added back and the mix, for the rows [begin, end) of the result:
+// `difference` is the whole picture's, since the blur of a stripe reads the rows around it (OpenCV
+// filters use the pixels outside a region of interest), so stripes join without seams.
+void MixRows(const cv::Mat& source, const cv::Mat& difference, int blurSize, int mixPercent,
+             int begin, int end, cv::Mat& result) {
+  cv::Mat blurred;
+  cv::GaussianBlur(difference.rowRange(begin, end), blurred, cv::Size(blurSize, blurSize), 0, 0,
+                   cv::BORDER_DEFAULT);
+  const cv::Mat rows = source.rowRange(begin, end);
+  // In double: 100 - p of an extreme int percentage would overflow.
+  const double mix = static_cast<double>(mixPercent);
+  const cv::Mat mixed =
+      (rows * (100.0 - mix) + (rows + 2.0 * blurred - cv::Scalar::all(255)) * mix) / 100.0;
+  cv::Mat out = result.rowRange(begin, end);
+  mixed.convertTo(out, CV_8U, 1.0, 0.0);
+}
+
+}  // namespace
+
 cv::Mat SmoothSkin(const cv::Mat& image, int blurSize, int mixPercent, int midtoneLift,
                    Schedule schedule) {
   cv::Mat source;
   image.convertTo(source, CV_32F, 1.0, 0.0);
   cv::Mat smoothed = EdgePreservingSmooth(source, 30.0f, 0.4f, schedule);
   smoothed.convertTo(smoothed, CV_32F, 1.0, 0.0);
-
   const cv::Mat difference = (smoothed - source) + cv::Scalar::all(128);
-  cv::Mat blurred;
-  cv::GaussianBlur(difference, blurred, cv::Size(blurSize, blurSize), 0, 0, cv::BORDER_DEFAULT);
-
-  // In double: 100 - p of an extreme int percentage would overflow.
-  const double mix = static_cast<double>(mixPercent);
-  const cv::Mat mixed =
-      (source * (100.0 - mix) + (source + 2.0 * blurred - cv::Scalar::all(255)) * mix) / 100.0;
-  cv::Mat result;
-  mixed.convertTo(result, CV_8U, 1.0, 0.0);
+  cv::Mat result(image.size(), CV_8UC3);
+  // The value-by-value steps give each value alike in any stripe; a picture of one row or column
+  // is blurred whole, since OpenCV narrows the kernel only for a whole picture of that shape.
+  const bool bStripes = schedule == Schedule::Fast && image.rows > 1 && image.cols > 1;
+  if (bStripes)
+    ForRows(image.rows, schedule, Stripes::OfRows(16), [&](int begin, int end) {
+      MixRows(source, difference, blurSize, mixPercent, begin, end, result);
+    });
+  else
+    MixRows(source, difference, blurSize, mixPercent, 0, image.rows, result);
   return ColorBalance(midtoneLift, midtoneLift, midtoneLift, ToneMidtones, false, result, schedule);
 }
 

@@ -33,14 +33,15 @@ cv::Mat FindEdgeImage(const cv::Mat& image, Schedule schedule) {
     // without seams.
     cv::Mat result(image.size(), CV_8UC3);
     const size_t values = static_cast<size_t>(image.cols) * 3;
-    ForRows(schedule, image.rows, double(values) * 12, [&](const cv::Range& rows) {
-      const cv::Mat stripe = image.rowRange(rows);
+    const Stripes stripes = Stripes::OfBytes(double(values) * 12);
+    ForRows(image.rows, schedule, stripes, [&](int begin, int end) {
+      const cv::Mat stripe = image.rowRange(begin, end);
       cv::Mat horizontal, vertical;
       cv::Sobel(stripe, horizontal, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_DEFAULT);
       cv::Sobel(stripe, vertical, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_DEFAULT);
       for (int y = 0; y < stripe.rows; ++y)
         EdgeRow(horizontal.ptr<short>(y), vertical.ptr<short>(y),
-                result.ptr<unsigned char>(rows.start + y), values);
+                result.ptr<unsigned char>(begin + y), values);
     });
     return result;
   }
@@ -126,10 +127,11 @@ cv::Mat HighPassSharpenImage(const cv::Mat& image, float sigma, int count, Sched
   // shift and the layer's sum is of integers, so no step rounds differently in a stripe.
   cv::Mat result(image.size(), CV_8UC3);
   const double rowBytes = double(image.cols) * 3 * (3 + 2 * sizeof(float));
-  ForRows(schedule, image.rows, rowBytes, [&](const cv::Range& rows) {
-    const cv::Mat stripe = image.rowRange(rows);
-    cv::Mat out = result.rowRange(rows);
-    OverlayPasses(stripe, HighPassLayer(stripe, blurred.rowRange(rows)), count, schedule, out);
+  ForRows(image.rows, schedule, Stripes::OfBytes(rowBytes), [&](int begin, int end) {
+    const cv::Mat stripe = image.rowRange(begin, end);
+    cv::Mat out = result.rowRange(begin, end);
+    OverlayPasses(stripe, HighPassLayer(stripe, blurred.rowRange(begin, end)), count, schedule,
+                  out);
   });
   return result;
 }

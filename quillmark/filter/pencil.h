@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+
 namespace quillmark {
 
 // The stroke half-length for `halfLength` on a picture of rows x cols: as given when above 0,
@@ -20,8 +22,14 @@ cv::Mat RotateKernel(const cv::Mat& kernel, double angle);
 // strokes of half-length StrokeHalfLength(halfLength, ...) in `directions` directions (none for
 // 0 or fewer), darkened by the power `gamma`. Smooths `grey` in place (3 x 3 Gaussian) first.
 // The fast schedule makes the directions' filterings side by side and the pixel loops in stripes
-// of rows, with the same result.
+// of rows, with the same result. The work `beside`, when given, runs in two parts: the first
+// once the gradient is taken, so that it may go on with the smoothed `grey` (and change it),
+// beside the classifying filterings; the second beside the drawing filterings. On the straight
+// schedule each part runs after its filterings.
+struct BesideStrokes {
+  std::function<void()> First, Second;
+};
 cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma,
-                     Schedule schedule = Schedule::Fast);
+                     Schedule schedule = Schedule::Fast, const BesideStrokes& beside = {});
 
 }  // namespace quillmark

@@ -14,7 +14,7 @@ namespace {
 // The reduced picture of a mosaic may hold at most this many pixels (about 768 MiB of B, G, R).
 constexpr double kMaxMosaicPixels = double(1 << 28);
 
-cv::Mat MosaicImage(const cv::Mat& image, float cellSize) {
+void MosaicImage(const cv::Mat& image, float cellSize, cv::Mat& result) {
   // A cell size that is not a positive number, or so small that the reduced picture could not be
   // held, is refused before the float-to-int step that would otherwise be undefined.
   QM_ASSERT(std::isfinite(cellSize) && cellSize > 0.0f, "Mosaic");
@@ -27,59 +27,54 @@ cv::Mat MosaicImage(const cv::Mat& image, float cellSize) {
   const cv::Size reduced(static_cast<int>(reducedWidth), static_cast<int>(reducedHeight));
   cv::Mat small;
   cv::resize(image, small, reduced, 0, 0, cv::INTER_LINEAR);
-  cv::Mat result;
   cv::resize(small, result, image.size(), 0, 0, cv::INTER_NEAREST);
-  return result;
 }
 
 }  // namespace
 }  // namespace quillmark
 
-using quillmark::RunFilter;
+using quillmark::RunFilterInto;
 
 extern "C" {
 
 void QM_CALL BoxFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                        int stride, int kernelSize) {
-  RunFilter("BoxFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    cv::Mat result;
-    cv::boxFilter(image, result, -1, cv::Size(kernelSize, kernelSize), cv::Point(-1, -1), true,
-                  cv::BORDER_DEFAULT);
-    return result;
-  });
+  RunFilterInto("BoxFilter", src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) {
+                  cv::boxFilter(image, result, -1, cv::Size(kernelSize, kernelSize),
+                                cv::Point(-1, -1), true, cv::BORDER_DEFAULT);
+                });
 }
 
 void QM_CALL Cartoon(const unsigned char* src, unsigned char* dst, int width, int height,
                      int stride, float sigmaS, float sigmaR) {
-  RunFilter("Cartoon", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    cv::Mat result;
-    cv::stylization(image, result, sigmaS, sigmaR);
-    return result;
-  });
+  RunFilterInto("Cartoon", src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) {
+                  cv::stylization(image, result, sigmaS, sigmaR);
+                });
 }
 
 void QM_CALL GaussFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                          int stride, double sigma) {
-  RunFilter("GaussFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    cv::Mat result;
-    cv::GaussianBlur(image, result, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
-    return result;
-  });
+  RunFilterInto("GaussFilter", src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) {
+                  cv::GaussianBlur(image, result, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
+                });
 }
 
 void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst, int width, int height,
                           int stride, int kernelSize) {
-  RunFilter("MedianFilter", src, dst, width, height, stride, [&](const cv::Mat& image) {
-    cv::Mat result;
-    cv::medianBlur(image, result, kernelSize);
-    return result;
-  });
+  RunFilterInto(
+      "MedianFilter", src, dst, width, height, stride,
+      [&](const cv::Mat& image, cv::Mat& result) { cv::medianBlur(image, result, kernelSize); });
 }
 
 void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
                     float cellSize) {
-  RunFilter("Mosaic", src, dst, width, height, stride,
-            [&](const cv::Mat& image) { return quillmark::MosaicImage(image, cellSize); });
+  RunFilterInto("Mosaic", src, dst, width, height, stride,
+                [&](const cv::Mat& image, cv::Mat& result) {
+                  quillmark::MosaicImage(image, cellSize, result);
+                });
 }
 
 void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsigned char* dst,
@@ -91,9 +86,13 @@ void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsign
   const cv::Mat image = quillmark::WrapSource(head.Source);
   cv::Mat grey;
   cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
-  cv::Mat result;
+  // Inpainting copies the source into its output before it checks the method: only a known
+  // method may write into the destination directly, so that a refused one leaves it unchanged.
+  const bool bKnownMethod = method == cv::INPAINT_NS || method == cv::INPAINT_TELEA;
+  const cv::Mat direct = bKnownMethod ? quillmark::DirectDestination(head) : cv::Mat();
+  cv::Mat result = direct;
   cv::inpaint(image, grey, result, static_cast<double>(radius), method);
-  quillmark::WriteResult(result, head);
+  if (direct.empty() || result.data != direct.data) quillmark::WriteResult(result, head);
 }
 
 }  // extern "C"

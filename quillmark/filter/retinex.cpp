@@ -109,110 +109,48 @@ void SmoothLine(const GaussCoefficients& c, int length, const float* input, floa
 
 namespace {
 
-void RetinexStraight(unsigned char* pixels, int width, int height, int channels,
-                     const RetinexParams& params) {
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const size_t rowLength = static_cast<size_t>(width);
-  const size_t pixelStep = static_cast<size_t>(channels);
-  // A failed allocation raises std::bad_alloc out of the export: reporting success with the
-  // unfiltered picture would hide the failure from the caller.
-  std::vector<float> accumulator(count * 3, 0.0f);
-  std::vector<float> in(count), out(count);
-
-  // The table starts from zeros on every run, so a run never sees the sigmas of another.
-  RetinexScales scales{};
-  ComputeScales(params.ScaleMode, params.Scale, params.ScaleCount, scales);
-  const int scaleCount = params.ScaleCount;
-  const float weight = scaleCount > 0 ? 1.0f / static_cast<float>(scaleCount) : 0.0f;
-
-  for (size_t c = 0; c < 3; ++c) {
-    for (size_t j = 0; j < count; ++j) in[j] = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f;
-    for (int k = 0; k < scaleCount; ++k) {
-      const GaussCoefficients coefficients = ComputeCoefficients(scales[k]);
-      for (int y = 0; y < height; ++y) {
-        const size_t row = static_cast<size_t>(y) * rowLength;
-        SmoothLine(coefficients, width, &in[row], &out[row], 1);
-      }
-      in = out;
-      std::fill(out.begin(), out.end(), 0.0f);
-      for (int x = 0; x < width; ++x)
-        SmoothLine(coefficients, height, &in[x], &out[x], static_cast<std::ptrdiff_t>(width));
-      for (size_t j = 0; j < count; ++j) {
-        const float value = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f;
-        accumulator[j * 3 + c] += weight * (LogF(value) - LogF(out[j]));
-      }
-    }
-  }
-
-  // Colour restoration.
-  for (size_t j = 0; j < count; ++j) {
-    const unsigned char* p = pixels + j * pixelStep;
-    const float logSum =
-        LogF(static_cast<float>(p[0]) + static_cast<float>(p[1]) + static_cast<float>(p[2]) + 3.0f);
-    for (size_t c = 0; c < 3; ++c) {
-      const float restore = LogF((static_cast<float>(p[c]) + 1.0f) * 128.0f) - logSum;
-      accumulator[j * 3 + c] = restore * accumulator[j * 3 + c];
-    }
-  }
-
-  // Stretch by mean and standard deviation over all values.
-  float sum = 0.0f;
-  float sumOfSquares = 0.0f;
-  for (const float value : accumulator) {
-    sum += value;
-    sumOfSquares += value * value;
-  }
-  const float invCount = 1.0f / static_cast<float>(accumulator.size());
-  const float mean = invCount * sum;
-  const float variance = invCount * sumOfSquares - mean * mean;
-  const float spread = params.Cvar * std::sqrt(variance);
-  const float low = mean - spread;
-  float range = (mean + spread) - low;
-  if (range == 0.0f) range = 1.0f;
-  const float invRange = 1.0f / range;
-  for (size_t j = 0; j < count; ++j)
-    for (size_t c = 0; c < 3; ++c)
-      pixels[j * pixelStep + c] = StretchedByte((accumulator[j * 3 + c] - low) * 255.0f * invRange);
-}
-
 // Up to kLineBlock lines smoothed side by side: per line the steps of SmoothLine, in the same
 // order. Sample i of line k lies at element i * sampleStep + k * lineStep of the input and the
 // output, which may be the same store (every sample is read before any is written).
 constexpr int kLineBlock = 16;
 
-void SmoothLines(const GaussCoefficients& c, int length, int count, const float* input,
-                 float* output, size_t sampleStep, size_t lineStep, std::vector<float>& w1,
-                 std::vector<float>& w2) {
+// One step of the recursion for the kLineBlock lines of a block, each value as SmoothLine works
+// it: (b1 p1 + b2 p2 + b3 p3) / b0 + B x. A fixed count over separate rows lets the compiler
+// vectorise it.
+inline void RecursionStep(const GaussCoefficients& c, double invB0, const float* __restrict p1,
+                          const float* __restrict p2, const float* __restrict p3,
+                          const float* __restrict x, float* __restrict out) {
+  for (int k = 0; k < kLineBlock; ++k)
+    out[k] = static_cast<float>((c.b1 * p1[k] + c.b2 * p2[k] + c.b3 * p3[k]) * invB0 + c.B * x[k]);
+}
+
+// Also made for processors with wider vectors, without fused multiply-adds (which would round
+// otherwise).
+__attribute__((target_clones("avx2", "default"))) void SmoothLines(
+    const GaussCoefficients& c, int length, int count, const float* input, float* output,
+    size_t sampleStep, size_t lineStep, std::vector<float>& w1, std::vector<float>& w2) {
   const size_t n = static_cast<size_t>(length);
   const size_t b = kLineBlock;
   const double invB0 = 1.0 / c.b0;
-  w1.resize((n + 3) * b);
+  // The lanes past `count` work on zeros and are never written out.
+  w1.assign((n + 3) * b, 0.0f);
   w2.resize((n + 3) * b);
   for (int k = 0; k < count; ++k) w1[k] = w1[b + k] = w1[2 * b + k] = input[k * lineStep];
+  float x[kLineBlock] = {};
   for (size_t i = 0; i < n; ++i) {
     const float* in = input + i * sampleStep;
+    for (int k = 0; k < count; ++k) x[k] = in[k * lineStep];
     const float* w3 = &w1[i * b];  // three places back, then two, then one
-    const float* w2b = w3 + b;
-    const float* w1b = w2b + b;
-    float* w = &w1[(i + 3) * b];
-    for (int k = 0; k < count; ++k)
-      w[k] = static_cast<float>((c.b1 * w1b[k] + c.b2 * w2b[k] + c.b3 * w3[k]) * invB0 +
-                                c.B * in[k * lineStep]);
+    RecursionStep(c, invB0, w3 + 2 * b, w3 + b, w3, x, &w1[(i + 3) * b]);
   }
-  for (int k = 0; k < count; ++k)
+  for (size_t k = 0; k < b; ++k)
     w2[n * b + k] = w2[(n + 1) * b + k] = w2[(n + 2) * b + k] = w1[(n + 2) * b + k];
   for (size_t i = n; i-- > 0;) {
     float* w = &w2[i * b];
     const float* a1 = w + b;  // one place on, then two, then three
-    const float* a2 = a1 + b;
-    const float* a3 = a2 + b;
-    const float* forward = &w1[i * b];
+    RecursionStep(c, invB0, a1, a1 + b, a1 + 2 * b, &w1[i * b], w);
     float* out = output + i * sampleStep;
-    for (int k = 0; k < count; ++k) {
-      w[k] = static_cast<float>((c.b1 * a1[k] + c.b2 * a2[k] + c.b3 * a3[k]) * invB0 +
-                                c.B * forward[k]);
-      out[k * lineStep] = w[k];
-    }
+    for (int k = 0; k < count; ++k) out[k * lineStep] = w[k];
   }
 }
 
@@ -232,44 +170,62 @@ void SmoothAllLines(const GaussCoefficients& c, int length, int lines, const flo
   });
 }
 
-// The same arithmetic with the rows, the blocks of columns and the pixels in stripes on several
-// threads, the logarithms of byte values looked up; only the sums of the final stretch run in
-// their one order.
-void RetinexFast(unsigned char* pixels, int width, int height, int channels,
-                 const RetinexParams& params) {
+// One scale's smoothing of `in` into `out`: every row, then every column. The straight schedule
+// smooths one line after another, the rows into `out` and back; the fast one smooths blocks of
+// lines side by side on several threads, the rows in place. Both give the same values.
+void SmoothPicture(const GaussCoefficients& c, int width, int height, std::vector<float>& in,
+                   std::vector<float>& out, Schedule schedule) {
+  const size_t rowLength = static_cast<size_t>(width);
+  if (schedule == Schedule::Fast) {
+    SmoothAllLines(c, width, height, in.data(), in.data(), 1, rowLength);
+    SmoothAllLines(c, height, width, in.data(), out.data(), rowLength, 1);
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    const size_t row = static_cast<size_t>(y) * rowLength;
+    SmoothLine(c, width, &in[row], &out[row], 1);
+  }
+  in = out;
+  std::fill(out.begin(), out.end(), 0.0f);
+  for (int x = 0; x < width; ++x)
+    SmoothLine(c, height, &in[x], &out[x], static_cast<std::ptrdiff_t>(width));
+}
+
+}  // namespace
+
+void RetinexInPlace(unsigned char* pixels, int width, int height, int channels,
+                    const RetinexParams& params, Schedule schedule) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   const size_t rowLength = static_cast<size_t>(width);
   const size_t pixelStep = static_cast<size_t>(channels);
+  // A failed allocation raises std::bad_alloc out of the export: reporting success with the
+  // unfiltered picture would hide the failure from the caller.
   std::vector<float> accumulator(count * 3, 0.0f);
   std::vector<float> in(count), out(count);
 
+  // The table starts from zeros on every run, so a run never sees the sigmas of another.
   RetinexScales scales{};
   ComputeScales(params.ScaleMode, params.Scale, params.ScaleCount, scales);
   const int scaleCount = params.ScaleCount;
   const float weight = scaleCount > 0 ? 1.0f / static_cast<float>(scaleCount) : 0.0f;
+  // The logarithms of byte values looked up: each entry is the value the pixel's own step gives.
   float logOfByte[256];  // ln(v + 1)
   for (int v = 0; v < 256; ++v) logOfByte[v] = LogF(static_cast<float>(v) + 1.0f);
 
-  // Pixel rows [begin, end) as element ranges of the stores.
-  const auto elements = [&](int begin, int end, auto&& body) {
-    for (size_t j = static_cast<size_t>(begin) * rowLength;
-         j < static_cast<size_t>(end) * rowLength; ++j)
-      body(j);
+  // body(j) for every element j of the pixel rows, the rows in stripes for the fast schedule.
+  const auto forElements = [&](auto&& body) {
+    ForRows(height, schedule, [&](int begin, int end) {
+      for (size_t j = static_cast<size_t>(begin) * rowLength;
+           j < static_cast<size_t>(end) * rowLength; ++j)
+        body(j);
+    });
   };
   for (size_t c = 0; c < 3; ++c) {
-    ForRows(height, Schedule::Fast, [&](int begin, int end) {
-      elements(begin, end,
-               [&](size_t j) { in[j] = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f; });
-    });
+    forElements([&](size_t j) { in[j] = static_cast<float>(pixels[j * pixelStep + c]) + 1.0f; });
     for (int k = 0; k < scaleCount; ++k) {
-      const GaussCoefficients coefficients = ComputeCoefficients(scales[k]);
-      // The rows in place: the input store takes the smoothed rows, as the copy does there.
-      SmoothAllLines(coefficients, width, height, in.data(), in.data(), 1, rowLength);
-      SmoothAllLines(coefficients, height, width, in.data(), out.data(), rowLength, 1);
-      ForRows(height, Schedule::Fast, [&](int begin, int end) {
-        elements(begin, end, [&](size_t j) {
-          accumulator[j * 3 + c] += weight * (logOfByte[pixels[j * pixelStep + c]] - LogF(out[j]));
-        });
+      SmoothPicture(ComputeCoefficients(scales[k]), width, height, in, out, schedule);
+      forElements([&](size_t j) {
+        accumulator[j * 3 + c] += weight * (logOfByte[pixels[j * pixelStep + c]] - LogF(out[j]));
       });
     }
   }
@@ -279,17 +235,16 @@ void RetinexFast(unsigned char* pixels, int width, int height, int channels,
   for (int v = 0; v < 766; ++v) logOfSum[v] = LogF(static_cast<float>(v) + 3.0f);
   float logOfScaled[256];  // ln((v + 1) 128)
   for (int v = 0; v < 256; ++v) logOfScaled[v] = LogF((static_cast<float>(v) + 1.0f) * 128.0f);
-  ForRows(height, Schedule::Fast, [&](int begin, int end) {
-    elements(begin, end, [&](size_t j) {
-      const unsigned char* p = pixels + j * pixelStep;
-      const float logSum = logOfSum[p[0] + p[1] + p[2]];
-      for (size_t c = 0; c < 3; ++c) {
-        const float restore = logOfScaled[p[c]] - logSum;
-        accumulator[j * 3 + c] = restore * accumulator[j * 3 + c];
-      }
-    });
+  forElements([&](size_t j) {
+    const unsigned char* p = pixels + j * pixelStep;
+    const float logSum = logOfSum[p[0] + p[1] + p[2]];
+    for (size_t c = 0; c < 3; ++c) {
+      const float restore = logOfScaled[p[c]] - logSum;
+      accumulator[j * 3 + c] = restore * accumulator[j * 3 + c];
+    }
   });
 
+  // Stretch by mean and standard deviation over all values, summed in their one order.
   float sum = 0.0f;
   float sumOfSquares = 0.0f;
   for (const float value : accumulator) {
@@ -304,23 +259,10 @@ void RetinexFast(unsigned char* pixels, int width, int height, int channels,
   float range = (mean + spread) - low;
   if (range == 0.0f) range = 1.0f;
   const float invRange = 1.0f / range;
-  ForRows(height, Schedule::Fast, [&](int begin, int end) {
-    elements(begin, end, [&](size_t j) {
-      for (size_t c = 0; c < 3; ++c)
-        pixels[j * pixelStep + c] =
-            StretchedByte((accumulator[j * 3 + c] - low) * 255.0f * invRange);
-    });
+  forElements([&](size_t j) {
+    for (size_t c = 0; c < 3; ++c)
+      pixels[j * pixelStep + c] = StretchedByte((accumulator[j * 3 + c] - low) * 255.0f * invRange);
   });
-}
-
-}  // namespace
-
-void RetinexInPlace(unsigned char* pixels, int width, int height, int channels,
-                    const RetinexParams& params, Schedule schedule) {
-  if (schedule == Schedule::Straight)
-    RetinexStraight(pixels, width, height, channels, params);
-  else
-    RetinexFast(pixels, width, height, channels, params);
 }
 
 }  // namespace quillmark

@@ -22,13 +22,6 @@ cv::Mat ReadTextureBytes(const char* fileName, const cv::Mat& image, const char*
   return texture;
 }
 
-// The texture file stretched to the image's size, as floats in 0..1.
-cv::Mat ReadTexture(const char* fileName, const cv::Mat& image, const char* func) {
-  cv::Mat texture = ReadTextureBytes(fileName, image, func);
-  texture.convertTo(texture, CV_32FC3, 1.0 / 255, 0);
-  return texture;
-}
-
 cv::Mat ToFloat(const cv::Mat& image) {
   cv::Mat out;
   image.convertTo(out, CV_32FC3, 1.0 / 255, 0);
@@ -61,25 +54,6 @@ inline float SoftLightValue(float x, float t) {
   return t < 0.5f ? below : above;
 }
 
-// Per channel: 2 x t below one half, 1 - 2 (1 - x)(1 - t) from one half on; x is `r`, in place.
-void OverlayInPlace(cv::Mat& r, const cv::Mat& t) {
-  for (int y = 0; y < t.rows; ++y) {
-    float* out = r.ptr<float>(y);
-    const float* tex = t.ptr<float>(y);
-    for (int i = 0; i < t.cols * 3; ++i) out[i] = OverlayValue(out[i], tex[i]);
-  }
-}
-
-// Per channel, k = 2 t - 1: x + k (x - x^2) for t below one half, x + k (sqrt x - x) from one
-// half on; x is `r`, in place.
-void SoftLightInPlace(cv::Mat& r, const cv::Mat& t) {
-  for (int y = 0; y < t.rows; ++y) {
-    float* out = r.ptr<float>(y);
-    const float* tex = t.ptr<float>(y);
-    for (int i = 0; i < t.cols * 3; ++i) out[i] = SoftLightValue(out[i], tex[i]);
-  }
-}
-
 cv::Mat Mix(const cv::Mat& r, const cv::Mat& a, float s) {
   return r * s / 100.0 + a * (100.0f - s) / 100.0;
 }
@@ -89,15 +63,16 @@ void CheckStrength(float strength, const char* func) {
   QM_ASSERT(std::isfinite(strength), func);
 }
 
-// The fast versions make the conversions, the blends and the final rounding in passes over stripes
-// of rows, each value as the whole-image steps make it (8-bit to float by the scale 1/255 as a
-// float, back by the scale 255); the mixes stay whole-image matrix expressions.
+// The blends work value by value, each value as the whole-image steps make it (8-bit to float by
+// the scale 1/255 as a float, back by the scale 255); the mixes stay whole-image matrix
+// expressions. The fast schedule makes the conversions, the blends and the final rounding in
+// passes over stripes of rows, in one pass where the mix rounds once.
 constexpr float kUnit = static_cast<float>(1.0 / 255);
 
-// body(y, n) for every row y, n = cols * 3 values a row, rows in stripes on several threads.
+// body(y, n) for every row y, n = cols * 3 values a row, rows in stripes for the fast schedule.
 template <class Body>
-void ForValueRows(const cv::Mat& image, Body&& body) {
-  ForRows(image.rows, Schedule::Fast, [&](int begin, int end) {
+void ForValueRows(const cv::Mat& image, Schedule schedule, Body&& body) {
+  ForRows(image.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) body(y, image.cols * 3);
   });
 }
@@ -105,10 +80,10 @@ void ForValueRows(const cv::Mat& image, Body&& body) {
 // The picture A and the effect layer of `blend` (x from A, t from the texture) as floats.
 template <class Blend>
 void BlendLayers(const cv::Mat& image, const cv::Mat& texture, const Blend& blend, cv::Mat& a,
-                 cv::Mat& r) {
+                 cv::Mat& r, Schedule schedule) {
   a.create(image.size(), CV_32FC3);
   r.create(image.size(), CV_32FC3);
-  ForValueRows(image, [&](int y, int n) {
+  ForValueRows(image, schedule, [&](int y, int n) {
     const uchar* in = image.ptr<uchar>(y);
     const uchar* tex = texture.ptr<uchar>(y);
     float* outA = a.ptr<float>(y);
@@ -123,7 +98,7 @@ void BlendLayers(const cv::Mat& image, const cv::Mat& texture, const Blend& blen
 
 cv::Mat BytesFast(const cv::Mat& values) {
   cv::Mat bytes(values.size(), CV_8UC3);
-  ForValueRows(values, [&](int y, int n) {
+  ForValueRows(values, Schedule::Fast, [&](int y, int n) {
     const float* in = values.ptr<float>(y);
     uchar* out = bytes.ptr<uchar>(y);
     for (int i = 0; i < n; ++i) out[i] = cv::saturate_cast<uchar>(in[i] * 255.0f);
@@ -159,19 +134,20 @@ MixWeights MixOf(float s) {
 }
 
 // The effect layer of `blend` (x from the picture, t from the texture) mixed with the picture by
-// s and rounded to bytes: in one pass where the mix rounds once, else through whole-image layers
-// and the mix expression.
+// s and rounded to bytes: through whole-image layers and the mix expression, or for the fast
+// schedule in one pass where the mix rounds once.
 template <class Blend>
-cv::Mat BlendAndMixFast(const cv::Mat& image, const cv::Mat& texture, const Blend& blend, float s) {
+cv::Mat BlendAndMix(const cv::Mat& image, const cv::Mat& texture, const Blend& blend, float s,
+                    Schedule schedule) {
   const MixWeights weights = MixOf(s);
-  if (!weights.bOneRounding()) {
+  if (schedule == Schedule::Straight || !weights.bOneRounding()) {
     cv::Mat a, r;
-    BlendLayers(image, texture, blend, a, r);
+    BlendLayers(image, texture, blend, a, r, schedule);
     r = Mix(r, a, s);
-    return BytesFast(r);
+    return schedule == Schedule::Straight ? ToBytes(r) : BytesFast(r);
   }
   cv::Mat bytes(image.size(), CV_8UC3);
-  ForValueRows(image, [&](int y, int n) {
+  ForValueRows(image, schedule, [&](int y, int n) {
     const uchar* in = image.ptr<uchar>(y);
     const uchar* tex = texture.ptr<uchar>(y);
     uchar* out = bytes.ptr<uchar>(y);
@@ -184,36 +160,49 @@ cv::Mat BlendAndMixFast(const cv::Mat& image, const cv::Mat& texture, const Blen
   return bytes;
 }
 
+// The screen of the layer x (8-bit, taken to 0..1, or float) with the texture scaled by s / 100,
+// rounded to bytes: as whole-image steps, or for the fast schedule in one pass.
+cv::Mat ScreenScaledTexture(const cv::Mat& layer, const cv::Mat& texture, float s,
+                            Schedule schedule) {
+  const bool bBytes = layer.depth() == CV_8U;
+  if (schedule == Schedule::Straight) {
+    const cv::Mat a = bBytes ? ToFloat(layer) : layer;
+    const cv::Mat t = ToFloat(texture) * s / 100.0;
+    cv::Mat r = Screen(a, t);
+    return ToBytes(r);
+  }
+  const double factor = static_cast<double>(s) * (1.0 / 100.0);
+  const float scale = TextureScale(s);
+  cv::Mat bytes(layer.size(), CV_8UC3);
+  ForValueRows(layer, schedule, [&](int y, int n) {
+    const uchar* tex = texture.ptr<uchar>(y);
+    uchar* out = bytes.ptr<uchar>(y);
+    const uchar* inBytes = bBytes ? layer.ptr<uchar>(y) : nullptr;
+    const float* inValues = bBytes ? nullptr : layer.ptr<float>(y);
+    for (int i = 0; i < n; ++i) {
+      const float x = bBytes ? static_cast<float>(inBytes[i]) * kUnit : inValues[i];
+      const float t = ScaledTexture(static_cast<float>(tex[i]) * kUnit, factor, scale);
+      out[i] = cv::saturate_cast<uchar>(ScreenValue(x, t) * 255.0f);
+    }
+  });
+  return bytes;
+}
+
 }  // namespace
 
 cv::Mat XingMang(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoXingMang");
-  if (schedule == Schedule::Fast) {
-    const cv::Mat texture = ReadTextureBytes("vudo_xingmang.jpg", image, "VudoXingMang");
-    return BlendAndMixFast(
-        image, texture, [](float x, float t) { return SoftLightValue(x, t); }, s);
-  }
-  const cv::Mat t = ReadTexture("vudo_xingmang.jpg", image, "VudoXingMang");
-  const cv::Mat a = ToFloat(image);
-  cv::Mat r = a.clone();
-  SoftLightInPlace(r, t);
-  r = Mix(r, a, s);
-  return ToBytes(r);
+  const cv::Mat texture = ReadTextureBytes("vudo_xingmang.jpg", image, "VudoXingMang");
+  return BlendAndMix(
+      image, texture, [](float x, float t) { return SoftLightValue(x, t); }, s, schedule);
 }
 
 cv::Mat CaiQian(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoCQ");
-  if (schedule == Schedule::Fast) {
-    const cv::Mat texture = ReadTextureBytes("vudo_caiqian.jpg", image, "VudoCQ");
-    return BlendAndMixFast(
-        image, texture, [](float x, float t) { return OverlayValue(ScreenValue(x, t), t); }, s);
-  }
-  const cv::Mat t = ReadTexture("vudo_caiqian.jpg", image, "VudoCQ");
-  const cv::Mat a = ToFloat(image);
-  cv::Mat r = Screen(a, t);
-  OverlayInPlace(r, t);
-  r = Mix(r, a, s);
-  return ToBytes(r);
+  const cv::Mat texture = ReadTextureBytes("vudo_caiqian.jpg", image, "VudoCQ");
+  return BlendAndMix(
+      image, texture, [](float x, float t) { return OverlayValue(ScreenValue(x, t), t); }, s,
+      schedule);
 }
 
 cv::Mat LifeSketch(const cv::Mat& image, float s, Schedule schedule) {
@@ -221,74 +210,25 @@ cv::Mat LifeSketch(const cv::Mat& image, float s, Schedule schedule) {
   cv::Mat grey;
   cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
   cv::cvtColor(grey, grey, cv::COLOR_GRAY2BGR);
-  if (schedule == Schedule::Fast) {
-    const cv::Mat texture = ReadTextureBytes("vudo_LifeSketch_wenli2.jpg", image, "VudoLifeSketch");
-    cv::Mat a, g;
-    BlendLayers(
-        image, grey, [](float, float t) { return t; }, a, g);
-    a = (a * (100.0f - s) + g * s) / 100.0;
-    const double factor = static_cast<double>(s) * (1.0 / 100.0);
-    const float scale = TextureScale(s);
-    cv::Mat bytes(image.size(), CV_8UC3);
-    ForValueRows(image, [&](int y, int n) {
-      const uchar* tex = texture.ptr<uchar>(y);
-      const float* x = a.ptr<float>(y);
-      uchar* out = bytes.ptr<uchar>(y);
-      for (int i = 0; i < n; ++i) {
-        const float t = ScaledTexture(static_cast<float>(tex[i]) * kUnit, factor, scale);
-        out[i] = cv::saturate_cast<uchar>(ScreenValue(x[i], t) * 255.0f);
-      }
-    });
-    return bytes;
-  }
-  cv::Mat t = ReadTexture("vudo_LifeSketch_wenli2.jpg", image, "VudoLifeSketch");
-  cv::Mat a = ToFloat(image);
-  const cv::Mat g = ToFloat(grey);
+  const cv::Mat texture = ReadTextureBytes("vudo_LifeSketch_wenli2.jpg", image, "VudoLifeSketch");
+  cv::Mat a, g;
+  BlendLayers(
+      image, grey, [](float, float t) { return t; }, a, g, schedule);
   a = (a * (100.0f - s) + g * s) / 100.0;
-  t = t * s / 100.0;
-  cv::Mat r = Screen(a, t);
-  return ToBytes(r);
+  return ScreenScaledTexture(a, texture, s, schedule);
 }
 
 cv::Mat OilCanvas(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoOilPaint");
-  if (schedule == Schedule::Fast) {
-    const cv::Mat texture = ReadTextureBytes("vudo_yhwl.jpg", image, "VudoOilPaint");
-    return BlendAndMixFast(
-        image, texture, [](float x, float t) { return OverlayValue(x, t); }, s);
-  }
-  const cv::Mat t = ReadTexture("vudo_yhwl.jpg", image, "VudoOilPaint");
-  const cv::Mat a = ToFloat(image);
-  cv::Mat r = a.clone();
-  OverlayInPlace(r, t);
-  r = Mix(r, a, s);
-  return ToBytes(r);
+  const cv::Mat texture = ReadTextureBytes("vudo_yhwl.jpg", image, "VudoOilPaint");
+  return BlendAndMix(
+      image, texture, [](float x, float t) { return OverlayValue(x, t); }, s, schedule);
 }
 
 cv::Mat Snow(const cv::Mat& image, float s, Schedule schedule) {
   CheckStrength(s, "VudoSnow");
-  if (schedule == Schedule::Fast) {
-    const cv::Mat texture = ReadTextureBytes("vudo_xueye.jpg", image, "VudoSnow");
-    const double factor = static_cast<double>(s) * (1.0 / 100.0);
-    const float scale = TextureScale(s);
-    cv::Mat bytes(image.size(), CV_8UC3);
-    ForValueRows(image, [&](int y, int n) {
-      const uchar* in = image.ptr<uchar>(y);
-      const uchar* tex = texture.ptr<uchar>(y);
-      uchar* out = bytes.ptr<uchar>(y);
-      for (int i = 0; i < n; ++i) {
-        const float x = static_cast<float>(in[i]) * kUnit;
-        const float t = ScaledTexture(static_cast<float>(tex[i]) * kUnit, factor, scale);
-        out[i] = cv::saturate_cast<uchar>(ScreenValue(x, t) * 255.0f);
-      }
-    });
-    return bytes;
-  }
-  cv::Mat t = ReadTexture("vudo_xueye.jpg", image, "VudoSnow");
-  const cv::Mat a = ToFloat(image);
-  t = t * s / 100.0;
-  cv::Mat r = Screen(a, t);
-  return ToBytes(r);
+  const cv::Mat texture = ReadTextureBytes("vudo_xueye.jpg", image, "VudoSnow");
+  return ScreenScaledTexture(image, texture, s, schedule);
 }
 
 }  // namespace quillmark

@@ -53,9 +53,10 @@ std::array<cv::Mat, 3> CumulativeHistograms(const cv::Mat& image, Schedule sched
   Counts total{};
   std::mutex totalLock;
   const size_t cols = static_cast<size_t>(image.cols);
-  ForRows(schedule, image.rows, double(cols) * 3, [&](const cv::Range& rows) {
+  const Stripes stripes = Stripes::OfBytes(double(cols) * 3);
+  ForRows(image.rows, schedule, stripes, [&](int begin, int end) {
     Counts counts{};
-    for (int y = rows.start; y < rows.end; ++y) {
+    for (int y = begin; y < end; ++y) {
       const unsigned char* pixel = image.ptr<unsigned char>(y);
       for (size_t x = 0; x < cols; ++x, pixel += 3) {
         ++counts[0][pixel[0]];

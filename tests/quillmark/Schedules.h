@@ -1,13 +1,18 @@
 // For the tests that hold a routine's fast schedule to its straight one: small pictures of odd and
-// even sizes with flat patches, gradients, edges and noise, several worker threads, and an exact
-// comparison. Small, so that the sanitizer builds stay quick.
+// even sizes with flat patches, gradients, edges and noise (small, so that the sanitizer builds
+// stay quick), larger named pictures for filters with many stripes of rows, several worker
+// threads, and the one exact comparison.
 #pragma once
+
+#include "PixelBuffers.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace quillmark::test {
 
@@ -41,6 +46,30 @@ inline ::testing::AssertionResult Identical(const cv::Mat& a, const cv::Mat& b) 
     if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0)
       return ::testing::AssertionFailure() << "row " << y << " differs";
   return ::testing::AssertionSuccess();
+}
+
+struct NamedPicture {
+  std::string Name;
+  cv::Mat Bgr;  // 8-bit, three channels
+};
+
+// B, G, R pictures large enough for many stripes of rows with a remainder, noise with the extreme
+// differences, and the smallest shapes.
+inline std::vector<NamedPicture> SchedulePictures() {
+  std::vector<NamedPicture> pictures;
+  const PixelBuffer scene = MakePicture(640, 480, 3, 640 * 3, 21);
+  pictures.push_back(
+      {"scene 640x480",
+       cv::Mat(480, 640, CV_8UC3, const_cast<unsigned char*>(scene.Data())).clone()});
+  cv::Mat noise(477, 643, CV_8UC3);
+  cv::RNG(22).fill(noise, cv::RNG::UNIFORM, 0, 256);
+  pictures.push_back({"noise 643x477", noise});
+  for (const cv::Size size : {cv::Size(1, 1), cv::Size(1, 7), cv::Size(9, 1), cv::Size(5, 3)}) {
+    cv::Mat small(size, CV_8UC3);
+    cv::RNG(size.area()).fill(small, cv::RNG::UNIFORM, 0, 256);
+    pictures.push_back({std::to_string(size.width) + "x" + std::to_string(size.height), small});
+  }
+  return pictures;
 }
 
 // Runs a test with four worker threads, so that the fast schedules split even small pictures.

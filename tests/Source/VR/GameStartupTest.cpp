@@ -52,22 +52,6 @@ std::string Utf8(const FString& Text)
 
 const char* const EmptyLevelMessage = "读取地图名称为空！";
 
-/** The object system starts on the demo content, as the program does, so that the game mode's
- *  one-time lookup finds the Blueprint controller class. */
-class FDemoObjectSystemEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    Folder = std::filesystem::temp_directory_path() / ("vr-game-start-" + std::to_string(getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::copy(VR_DEMO_CONTENT, Folder, std::filesystem::copy_options::recursive);
-    FPaths::SetGameContentDir(FromUtf8((Folder.string() + "/").c_str()));
-    UObjectInitialize();
-  }
-  void TearDown() override { std::filesystem::remove_all(Folder); }
-  std::filesystem::path Folder;
-};
 [[maybe_unused]] ::testing::Environment* const GDemoEnvironment =
     ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 

@@ -3,7 +3,7 @@
 // schedules of all three against their straight computation.
 #include "base/Blend.h"
 
-#include "SchedulePictures.h"
+#include "Schedules.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -181,16 +181,16 @@ TEST(BlendSchedules, FastTableBlendAndMinimumGiveTheStraightBytes) {
     GLT_ColorDodge(*fast, opacity, Schedule::Fast);
     EXPECT_TRUE(*straight == *fast);
   }
-  for (const test::SchedulePicture& picture : test::SchedulePictures()) {
+  for (const test::NamedPicture& picture : test::SchedulePictures()) {
     SCOPED_TRACE(picture.Name);
     cv::Mat grey, layer;
     cv::cvtColor(picture.Bgr, grey, cv::COLOR_BGR2GRAY);
     cv::flip(grey, layer, -1);  // a layer unrelated to the base at each pixel
-    EXPECT_TRUE(test::SameBytes(MinFilter3x3(grey, Schedule::Straight),
+    EXPECT_TRUE(test::Identical(MinFilter3x3(grey, Schedule::Straight),
                                 MinFilter3x3(grey, Schedule::Fast)));
-    EXPECT_TRUE(test::SameBytes(BlendMode(picture.Bgr, layer, 4, 0.7, Schedule::Straight),
+    EXPECT_TRUE(test::Identical(BlendMode(picture.Bgr, layer, 4, 0.7, Schedule::Straight),
                                 BlendMode(picture.Bgr, layer, 4, 0.7, Schedule::Fast)));
-    EXPECT_TRUE(test::SameBytes(BlendMode(grey, layer, 8, 1.0, Schedule::Straight),
+    EXPECT_TRUE(test::Identical(BlendMode(grey, layer, 8, 1.0, Schedule::Straight),
                                 BlendMode(grey, layer, 8, 1.0, Schedule::Fast)));
   }
 }

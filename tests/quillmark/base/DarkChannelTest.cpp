@@ -161,6 +161,28 @@ TEST(DarkChannelAirlight, TakesPaddedRowsAsContinuousOnes) {
   EXPECT_EQ(DarkChannelAirlight(padded, 3), DarkChannelAirlight(padded.clone(), 3));
 }
 
+using AirlightSchedule = test::ScheduleTest;
+
+TEST_F(AirlightSchedule, FastTakesTheStraightPixels) {
+  // Besides the schedule pictures, one whose dark channel is 100 everywhere while the other
+  // channels vary: every pixel ties, so only the order the sort leaves ties in picks the pixels.
+  std::vector<test::NamedPicture> pictures = test::SchedulePictures();
+  cv::Mat tied = RandomPicture(300, 400, 12);
+  for (int y = 0; y < tied.rows; ++y)
+    for (int x = 0; x < tied.cols; ++x) {
+      cv::Vec3b& pixel = tied.at<cv::Vec3b>(y, x);
+      pixel[(x + y) % 3] = 100;
+      for (int c = 0; c < 3; ++c) pixel[c] = std::max<uchar>(pixel[c], 100);
+    }
+  pictures.push_back({"tied dark channel 400x300", tied});
+  for (const test::NamedPicture& picture : pictures)
+    for (const int radius : {0, 1, 7}) {
+      SCOPED_TRACE(testing::Message() << picture.Name << " radius " << radius);
+      EXPECT_EQ(DarkChannelAirlight(picture.Bgr, radius),
+                DarkChannelAirlight(picture.Bgr, radius, Schedule::Straight));
+    }
+}
+
 TEST(RecoverRadiance, InvertsTheHazeModel) {
   const cv::Mat picture = RandomPicture(6, 7, 5);
   cv::Mat transmission(6, 7, CV_32FC1);

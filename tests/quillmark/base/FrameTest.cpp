@@ -3,12 +3,13 @@
 #include "base/Frame.h"
 
 #include "PixelBuffers.h"
-#include "SchedulePictures.h"
+#include "Schedules.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace quillmark {
 namespace {
@@ -52,11 +53,42 @@ TEST(WriteResult, RefusesAResultOfAnotherSizeOrType) {
   }
 }
 
+TEST(DirectDestination, IsTheDestinationOnlyForThreeChannelsApartFromTheSource) {
+  // Two pictures of 4 x 3 three-channel pixels with 2 spare bytes a row, in one store.
+  constexpr int kStride = 14;
+  constexpr size_t kSpan = 2 * kStride + 12;  // up to the end of the last row's pixels
+  std::vector<unsigned char> store(3 * kSpan, 0);
+  unsigned char* const base = store.data();
+  struct Case {
+    const char* Name;
+    size_t DestinationOffset;
+    int Stride;
+    bool bDirect;
+  };
+  const Case cases[] = {{"the same buffer", 0, kStride, false},
+                        {"one row on", kStride, kStride, false},
+                        {"ending in the source's last pixel", kSpan - 1, kStride, false},
+                        {"right after the source", kSpan, kStride, true},
+                        {"well apart", 2 * kSpan, kStride, true},
+                        {"four channels", 2 * kSpan, 4 * 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ImageHead head = CheckHead("test", base, base + c.DestinationOffset, 4, 3, c.Stride);
+    const cv::Mat direct = DirectDestination(head);
+    ASSERT_EQ(direct.empty(), !c.bDirect);
+    if (!c.bDirect) continue;
+    EXPECT_EQ(direct.data, base + c.DestinationOffset);
+    EXPECT_EQ(direct.type(), CV_8UC3);
+    EXPECT_EQ(direct.size(), cv::Size(4, 3));
+    EXPECT_EQ(direct.step[0], size_t(kStride));
+  }
+}
+
 TEST(WriteResult, FastScheduleWritesTheStraightBytes) {
   struct Layout {
     int Channels, Spare;
   };
-  for (const test::SchedulePicture& picture : test::SchedulePictures()) {
+  for (const test::NamedPicture& picture : test::SchedulePictures()) {
     cv::Mat grey;
     cv::cvtColor(picture.Bgr, grey, cv::COLOR_BGR2GRAY);
     for (const cv::Mat& result : {picture.Bgr, grey}) {

@@ -4,7 +4,7 @@
 #include "filter/edge.h"
 
 #include "BufferCalls.h"
-#include "SchedulePictures.h"
+#include "Schedules.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -119,14 +119,14 @@ TEST(HighPassSharpen, SigmaWithoutKernelIsAnOpenCvError) {
 }
 
 TEST(EdgeSchedules, FastEdgeMapAndSharpeningGiveTheStraightBytes) {
-  for (const SchedulePicture& picture : SchedulePictures()) {
+  for (const NamedPicture& picture : SchedulePictures()) {
     SCOPED_TRACE(picture.Name);
-    EXPECT_TRUE(SameBytes(FindEdgeImage(picture.Bgr, Schedule::Straight),
+    EXPECT_TRUE(Identical(FindEdgeImage(picture.Bgr, Schedule::Straight),
                           FindEdgeImage(picture.Bgr, Schedule::Fast)));
     for (const auto& [sigma, count] :
          {std::pair{2.0f, 1}, std::pair{0.8f, 3}, std::pair{5.0f, 0}}) {
       SCOPED_TRACE(testing::Message() << sigma << " " << count);
-      EXPECT_TRUE(SameBytes(HighPassSharpenImage(picture.Bgr, sigma, count, Schedule::Straight),
+      EXPECT_TRUE(Identical(HighPassSharpenImage(picture.Bgr, sigma, count, Schedule::Straight),
                             HighPassSharpenImage(picture.Bgr, sigma, count, Schedule::Fast)));
     }
   }

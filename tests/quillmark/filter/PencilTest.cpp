@@ -2,6 +2,8 @@
 // one direction, stroke directions, any direction count, and the refused arguments.
 #include "filter/pencil.h"
 
+#include "base/ToneMap.h"
+
 #include "PixelBuffers.h"
 #include "Schedules.h"
 #include "quillmark.h"
@@ -255,6 +257,42 @@ TEST_F(PencilSchedule, StrokeMapFastMatchesStraight) {
       EXPECT_TRUE(Identical(fastGrey, straightGrey));
     }
   }
+}
+
+TEST_F(PencilSchedule, StrokeMapOverSeveralTilesMatchesStraight) {
+  // Pictures large enough for the filterings' tiles, whole ones and cut ones at the right and the
+  // bottom edge.
+  for (const cv::Size size : {cv::Size(600, 300), cv::Size(257, 421)}) {
+    cv::Mat grey;
+    cv::cvtColor(SchedulePicture(size, 5), grey, cv::COLOR_BGR2GRAY);
+    for (const int directions : {8, 3}) {
+      SCOPED_TRACE(testing::Message() << size << " directions " << directions);
+      cv::Mat fastGrey = grey.clone(), straightGrey = grey.clone();
+      EXPECT_TRUE(Identical(GetStrokeMap(fastGrey, 0, directions, 1.0),
+                            GetStrokeMap(straightGrey, 0, directions, 1.0, Schedule::Straight)));
+    }
+  }
+}
+
+TEST_F(PencilSchedule, ExportIsTheStepsOneAfterAnother) {
+  // The export renders the tone beside the strokes' filterings; the drawing must be the one the
+  // steps make one after another.
+  const Drawing d = MakeDrawing(3, 3);
+  const cv::Mat source(d.Source.Height, d.Source.Width, CV_8UC3,
+                       const_cast<unsigned char*>(d.Source.Data()), d.Source.Stride);
+  const cv::Mat texture(d.Texture.Height, d.Texture.Width, CV_8UC3,
+                        const_cast<unsigned char*>(d.Texture.Data()), d.Texture.Stride);
+  cv::Mat grey, greyTexture;
+  cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
+  cv::cvtColor(texture, greyTexture, cv::COLOR_BGR2GRAY);
+  const cv::Mat strokes = GetStrokeMap(grey, 0, 8, 1.5, Schedule::Straight);
+  const cv::Mat tone = GetToneMap(grey, kPencilTone);
+  const cv::Mat drawing = MultiplyImages(
+      strokes, RenderTexture(tone, greyTexture, Schedule::Straight), Schedule::Straight);
+  const PixelBuffer dst = RunPencil(Quillmark, d, 0, 8, 1.5);
+  for (int y = 0; y < dst.Height; ++y)
+    for (int x = 0; x < dst.Width; ++x)
+      ASSERT_EQ(dst.At(x, y, 0), drawing.at<uchar>(y, x)) << x << "," << y;
 }
 
 }  // namespace

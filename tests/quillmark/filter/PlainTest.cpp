@@ -236,6 +236,17 @@ TEST_P(InpaintTest, FillsTheMaskedHoleFromItsSurroundings) {
     }
 }
 
+TEST(Inpaint, RefusesAnUnknownMethodWithoutWriting) {
+  const PixelBuffer mask = MakeBuffer(kPicture.Width, kPicture.Height, 3, kPicture.Stride, 255);
+  for (const int method : {-1, 2, 7}) {
+    SCOPED_TRACE(method);
+    EXPECT_TRUE(
+        RefusalCode(kPicture, [&](const unsigned char* s, unsigned char* d, int w, int h, int st) {
+          Inpaint(s, mask.Data(), d, w, h, st, 3, method);
+        }).has_value());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, InpaintTest, testing::Values(cv::INPAINT_NS, cv::INPAINT_TELEA),
                          [](const auto& info) { return info.param == 0 ? "NS" : "Telea"; });
 

@@ -4,7 +4,7 @@
 #include "filter/tone.h"
 
 #include "BufferCalls.h"
-#include "SchedulePictures.h"
+#include "Schedules.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
@@ -186,12 +186,12 @@ TEST(ToneCorrection, RefusesAClipThatIsNotANumber) {
 }
 
 TEST(ToneSchedules, FastHistogramsAndTablesGiveTheStraightBytes) {
-  for (const SchedulePicture& picture : SchedulePictures()) {
+  for (const NamedPicture& picture : SchedulePictures()) {
     for (const float clip : {0.0f, 0.01f, 0.3f, 1.5f, -0.2f}) {
       SCOPED_TRACE(testing::Message() << picture.Name << ", clip " << clip);
-      EXPECT_TRUE(SameBytes(AutoLevelImage(picture.Bgr, clip, Schedule::Straight),
+      EXPECT_TRUE(Identical(AutoLevelImage(picture.Bgr, clip, Schedule::Straight),
                             AutoLevelImage(picture.Bgr, clip, Schedule::Fast)));
-      EXPECT_TRUE(SameBytes(AutoContrastImage(picture.Bgr, clip, Schedule::Straight),
+      EXPECT_TRUE(Identical(AutoContrastImage(picture.Bgr, clip, Schedule::Straight),
                             AutoContrastImage(picture.Bgr, clip, Schedule::Fast)));
     }
   }

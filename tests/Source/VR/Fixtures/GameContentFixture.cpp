@@ -3,10 +3,25 @@
 
 #include "Containers/StringConv.h"
 #include "Misc/Paths.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+void FDemoObjectSystemEnvironment::SetUp()
+{
+  Folder = std::filesystem::temp_directory_path() / ("vr-game-start-" + std::to_string(getpid()));
+  std::filesystem::remove_all(Folder);
+  std::filesystem::copy(VR_DEMO_CONTENT, Folder, std::filesystem::copy_options::recursive);
+  FPaths::SetGameContentDir(FromUtf8((Folder.string() + "/").c_str()));
+  UObjectInitialize();
+}
+
+void FDemoObjectSystemEnvironment::TearDown()
+{
+  std::filesystem::remove_all(Folder);
+}
 
 void FGameContentFixture::SetUp()
 {

@@ -9,6 +9,17 @@
 #include <filesystem>
 #include <string>
 
+/** The object system started on a copy of the demo content, as the program starts it, so that the
+ *  game mode's one-time lookup finds the Blueprint controller class. Register it once per suite
+ *  with ::testing::AddGlobalTestEnvironment. */
+class FDemoObjectSystemEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path Folder;
+};
+
 class FGameContentFixture : public ::testing::Test
 {
 protected:
