@@ -7,6 +7,9 @@
 #include "SlateBasics.h"
 
 class SHUDWidget;
+class SMaterialParametersWidget;
+class SScenesWidget;
+class UMaterialInstanceDynamic;
 
 class SEditorBox : public SCompoundWidget
 {
@@ -23,6 +26,20 @@ public:
   void SelectMaterialRecord(int32 RecordIndex);
   /** Clears the selection and every highlight while the panel is Visible and a record is selected. */
   void ClearMaterialSelection();
+
+  /** The parameter panel reported a change: the selected record is modified. */
+  void OnMaterialParameterChanged();
+  /** Hands the instance (or null) to the parameter panel. */
+  void SetMaterial(UMaterialInstanceDynamic* Instance);
+  /** Keeps the hour (the weather) and passes it to the level's day-and-weather actor. */
+  void SetDayTime(int32 Hour);
+  void SetWeather(int32 InWeather);
+
+  TSharedPtr<SMaterialParametersWidget> MaterialParametersWidget;
+  TSharedPtr<SScenesWidget> ScenesWidget;
+  /** The hour and weather last given to the level. */
+  int32 DayTime = 0;
+  int32 Weather = 0;
 
   /** Index into GMaterialRecords of the picked surface; -1 for none. */
   int32 SelectedRecordIndex = -1;
