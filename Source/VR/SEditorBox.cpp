@@ -80,7 +80,7 @@ void SEditorBox::SetMaterial(UMaterialInstanceDynamic* Instance)
 void SEditorBox::SetDayTime(int32 Hour)
 {
   DayTime = Hour;
-  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
+  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr)
   {
     Controller->ApplyDayTime(Hour);
   }
@@ -89,7 +89,7 @@ void SEditorBox::SetDayTime(int32 Hour)
 void SEditorBox::SetWeather(int32 InWeather)
 {
   Weather = InWeather;
-  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
+  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr)
   {
     Controller->ApplyWeather(InWeather);
   }
