@@ -13,6 +13,7 @@
 #include "SEditorBox.h"
 #include "SExportVideoWidget.h"
 #include "SHUDWidget.h"
+#include "SVRScreenOption.h"
 #include "UObject/Casts.h"
 #include "UObject/CompiledIn.h"
 #include "VRPlayerController.h"
@@ -47,7 +48,12 @@ void ANewVRCharacter::SetupPlayerInputComponent(UInputComponent* InInputComponen
 
 void ANewVRCharacter::OnEscapeReleased()
 {
-  // Leaving full screen is the work of the HUD's tool bar, which this HUD does not have yet.
+  AVRPlayerController* Controller = Cast<AVRPlayerController>(UGameplayStatics::GetPlayerController(this, 0));
+  const TSharedPtr<SHUDWidget> HUD = Controller ? Controller->HUDWidget : nullptr;
+  if (HUD.IsValid() && HUD->ScreenOptionWidget.IsValid())
+  {
+    HUD->ScreenOptionWidget->SetFullScreen(false);
+  }
 }
 
 void ANewVRCharacter::PickMaterialUnderCursor()

@@ -182,7 +182,7 @@ FReply SExportVideoSettingWidget::OnCloseClicked()
 
 FReply SExportVideoSettingWidget::OnOkClicked()
 {
-  AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr;
+  AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
   CallLevelHiddenMesh(Controller ? Controller->GetWorld() : nullptr, true);
 
   const FString Folder = PathText->GetText().ToString();

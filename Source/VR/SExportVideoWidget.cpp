@@ -231,7 +231,7 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
 
 AVRPlayerController* SExportVideoWidget::GetController() const
 {
-  return HUDWidget ? HUDWidget->PlayerController.Get() : nullptr;
+  return HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
 }
 
 ANewVRCharacter* SExportVideoWidget::GetCharacter() const

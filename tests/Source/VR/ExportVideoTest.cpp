@@ -16,6 +16,7 @@
 #include "SExportVideoWidget.h"
 #include "SHUDWidget.h"
 #include "SSWaterMarkWidget.h"
+#include "SVRScreenOption.h"
 #include "Script/ScriptRegistry.h"
 #include "SlateTestDriver.h"
 #include "VRPlayerController.h"
@@ -608,4 +609,18 @@ TEST_F(FExportVideoTest, WalkingRecordsPointsPlaybackStepsThroughThemAndResetRet
   Click(*Bar->ResetButton);
   EXPECT_EQ(Character->GetActorLocation(), Start);
   EXPECT_EQ(Character->GetCameraPathLength(), 0);
+}
+
+TEST_F(FExportVideoTest, ToolBarVideoButtonOpensTheSettingsAndOkArmsTheBar)
+{
+  ASSERT_NO_FATAL_FAILURE(StartLevel());
+  ASSERT_TRUE(HUD->ScreenOptionWidget.IsValid());
+  Click(*HUD->ScreenOptionWidget->ExportVideoButton);
+  EXPECT_EQ(Settings->GetVisibility(), EVisibility::Visible);
+  EXPECT_EQ(Settings->VideoKindComboBox->CurrentItem, Settings->VideoKindOptions[0]);
+  EXPECT_EQ(Settings->QualityComboBox->CurrentItem, Settings->QualityOptions[0]);
+  ASSERT_NO_FATAL_FAILURE(ClickText(TEXT("确定")));
+  EXPECT_EQ(Bar->GetVisibility(), EVisibility::Visible);
+  EXPECT_EQ(Bar->ExportMode, 0);
+  EXPECT_EQ(GExportResolutionIndex, 0);
 }
