@@ -1,10 +1,26 @@
 // UARMaterialManager: the material and scene-configuration manager. A reflected class that is
-// never instantiated; its operations are static and work on the process-wide state.
+// never instantiated; its operations are static and work on the process-wide state. Beside it,
+// the web-service requests every panel uses: the JSON envelope, the picture upload and the
+// completions that file an uploaded picture.
 #pragma once
 
 #include "VR.h"
 
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Templates/SharedPointer.h"
+
 class AVRPlayerController;
+class SImage;
+
+/** A web-service completion: the request, its response (null when none came), whether one came. */
+using FHttpCompletionFunction = void (*)(FHttpRequestPtr, FHttpResponsePtr, bool);
+/** A picture upload's completion; the last argument says whether the picture is a panorama. */
+using FUploadCompletionFunction = void (*)(FHttpRequestPtr, FHttpResponsePtr, bool, bool);
+/** Download progress: the request, bytes sent and bytes received so far. */
+using FHttpProgressFunction = void (*)(FHttpRequestPtr, int32, int32);
 
 UCLASS()
 class UARMaterialManager : public UObject
@@ -15,6 +31,102 @@ public:
   UARMaterialManager() = default;
 
   /** The start of a level: category list, paths, the material records of every editable slot,
-   *  and the server endpoints of the parameter file. */
+   *  the server endpoints of the parameter file, then the saved scene configuration. */
   static void Initialize(AVRPlayerController* Controller);
+
+  /** A GET of the member "url" of UrlObject (http or https only), without key or body. */
+  static void DownloadFile(TSharedPtr<FJsonObject> UrlObject, FHttpCompletionFunction Completion,
+                           FHttpProgressFunction Progress);
+
+  /** Asks for the entries below ParentId, or of the named category when CategoryName is set. */
+  static void RequestMaterialList(int32 ParentId, TSharedPtr<FString> CategoryName);
+  /** The list reply; ListRequest is the number of the request it answers. */
+  static void OnMaterialListResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded,
+                                     int32 ListRequest);
+  /** Shows the icon of material Id on Image: from the cache folder, else asked of the service. */
+  static void RequestMaterialIcons(TSharedPtr<SImage> Image, int32 Id);
+  static void OnMaterialIconResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded);
+
+  /** Sends every record, the day time and the weather as "SaveConfig" and writes webdata/config.json. */
+  static void SaveConfig();
+  /** The save reply; SaveNumber is the number of the save it answers. */
+  static void OnSaveConfigResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded,
+                                   int32 SaveNumber);
+  /** Applies webdata/config.json, or asks the service ("ReadConfig") when the file does not parse. */
+  static void LoadSavedConfig();
+  /** The "ReadConfig" reply; ReadNumber is the number of the read it answers. */
+  static void OnReadConfigResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded,
+                                   int32 ReadNumber);
+  /** Applies a saved scene configuration; false (nothing changed) when Text is not a JSON object. */
+  static bool ApplySceneConfig(const FString& Text);
 };
+
+/** The multipart boundary of the picture upload. */
+extern const FString GUploadBoundary;
+
+/** Upload marks shared with the panorama step: it sets the first two after starting a panorama's
+ *  upload; a confirmed "SaveFullview" clears them and raises GPanoramaPageReady. */
+extern bool GUploadIsPanorama;
+extern FHttpCompletionFunction GPanoramaSaveCompletion;
+extern int32 GPanoramaAid;
+extern bool GPanoramaPageReady;
+
+/** One running request number, 1 at start, shared by the icon requests and the saved-material
+ *  applications. */
+extern int32 GRequestCounter;
+
+/** The reply rule every web-service completion follows: a response with a code from 200 to 399,
+ *  one JSON object, members found without regard to case; a missing member reads as the default
+ *  with "Field %s was not found.", one of the wrong type as the default with "Field %s is of the
+ *  wrong type."; integers go through one saturating conversion. */
+struct FServiceReply
+{
+  /** A response that counts: present, with a code from 200 to 399. */
+  static bool IsAccepted(const FHttpResponsePtr& Response);
+  /** The accepted response's body as one JSON object; null otherwise. */
+  static TSharedPtr<FJsonObject> ReadObject(const FHttpResponsePtr& Response);
+  /** Text as one JSON object; null when it is not one. */
+  static TSharedPtr<FJsonObject> ParseObject(const FString& Text);
+
+  static FString GetString(const FJsonObject& Object, const TCHAR* Name);
+  static double GetNumber(const FJsonObject& Object, const TCHAR* Name);
+  static int32 GetInteger(const FJsonObject& Object, const TCHAR* Name);
+  static TArray<TSharedPtr<FJsonValue>> GetArray(const FJsonObject& Object, const TCHAR* Name);
+  /** Null when missing or not an object. */
+  static TSharedPtr<FJsonObject> GetObject(const FJsonObject& Object, const TCHAR* Name);
+};
+
+/** Posts the envelope: Payload (a new object when null) gets "key" and then "action", in place,
+ *  and goes as pretty-printed JSON to GServerUrl. With no address the completion runs as failed
+ *  on a later frame. */
+void PostJsonRequest(const FString& Action, TSharedPtr<FJsonObject> Payload, FHttpCompletionFunction Completion);
+void PostJsonRequest(const FString& Action, TSharedPtr<FJsonObject> Payload,
+                     const FHttpRequestCompleteDelegate& Completion);
+
+/** Uploads the picture at FilePath as a multipart form to GUploadUrl, the part named after the
+ *  file's base name + ".png". A missing or empty picture, or no address, sends nothing: the
+ *  completion runs as failed on a later frame. */
+void UploadImageFile(const FString& FilePath, FUploadCompletionFunction Completion, bool bIsPanorama = false);
+/** UploadImageFile with OnImageUploadResponse. */
+void UploadScreenshot(FString FilePath, bool bIsPanorama = false);
+/** Files an uploaded picture: "SaveFullview" for a panorama, else "SaveScreenshot". */
+void OnImageUploadResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded, bool bIsPanorama);
+/** The reply to "SaveFullview": status 1 keeps "aid", clears the marks, raises GPanoramaPageReady. */
+void OnPanoramaUploadResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded);
+/** The reply to "SaveScreenshot": read, nothing else. */
+void OnScreenshotSavedResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded);
+
+/** Shows the PNG picture of snapshot SnapshotId on Image; the image is unchanged when it does not
+ *  decode. */
+void LoadSnapshotImage(TSharedPtr<SImage> Image, int32 SnapshotId);
+
+/** Whether record RecordIndex (a valid index) is marked modified. */
+bool IsMaterialModified(int32 RecordIndex);
+
+/** The saved entry matched to record RecordIndex by the configuration in force (or the last
+ *  confirmed save); null when there is none. */
+TSharedPtr<FJsonObject> GetRecordSavedEntry(int32 RecordIndex);
+
+/** Tells the manager that the day time or the weather was changed by the user, so that a late
+ *  "ReadConfig" reply does not undo it. */
+void NoteSceneOptionsChanged();

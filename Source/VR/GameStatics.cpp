@@ -17,7 +17,7 @@ const FName FGlobalStyle::TypeName(TEXT("FGlobalStyle"));
 TMap<FString, TUniquePtr<FMemberRunnable>> GNamedRunnables;
 TArray<FMaterialRecord> GMaterialRecords;
 TQueue<TArray<FColor>> GExportFrameQueue;
-TArray<TSharedPtr<FJsonValue>> GSavedMaterials;
+TArray<TSharedPtr<FJsonValue>> GSavedMaterialEntries;
 TArray<int32> GPendingMaterialRequests;
 TSharedPtr<FJsonObject> GSceneConfig;
 
@@ -37,6 +37,7 @@ DEFINE_LOG_CATEGORY(LogFPChar);
 TArray<TSharedPtr<FString>> GMaterialCategoryOptions;
 FString GDownloadMaterialName;
 TArray<FMaterialListEntry> GMaterialList;
+TArray<FIconRequest> GIconRequests;
 
 FEvent* const GExportFrameEvent = FPlatformProcess::CreateSynchEvent(false);
 FPlatformNamedPipe GExportVideoPipe;
@@ -45,17 +46,19 @@ FString GServerKey;
 FString GPanoramaId;
 FString GUploadUrl;
 FString GServerUrl;
-FString GSceneConfigPath;
+FString GConfigFilePath;
 FString GParamPath;
-FString GTempDir;
+FString GIconCacheDir;
 
 FCriticalSection GExportFrameLock;
 
-TArray<TSharedPtr<FJsonValue>> GPendingSaveMaterials;
-TSharedPtr<FJsonObject> GPendingSaveScenes;
+TArray<TSharedPtr<FJsonValue>> GPendingMaterialEntries;
+TSharedPtr<FJsonObject> GPendingSceneConfig;
 
 DEFINE_LOG_CATEGORY(Lumarelle_ARMaterialManager_Error);
 DEFINE_LOG_CATEGORY(Lumarelle_AVRCharacter_Error);
+
+TArray<FSnapshotEntry> GSnapshots;
 
 FSimpleDelegate GWebPageShownDelegate;
 const FString GMaterialAssetPrefix(TEXT("/Game/mat/"));

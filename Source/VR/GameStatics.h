@@ -34,7 +34,7 @@ extern TArray<FMaterialRecord> GMaterialRecords;
 /** Frames captured for the video export, handed to its worker; touched only under GExportFrameLock. */
 extern TQueue<TArray<FColor>> GExportFrameQueue;
 /** The "Materials" array of the last applied or saved scene configuration. */
-extern TArray<TSharedPtr<FJsonValue>> GSavedMaterials;
+extern TArray<TSharedPtr<FJsonValue>> GSavedMaterialEntries;
 /** Request numbers of material applications waiting for a download. */
 extern TArray<int32> GPendingMaterialRequests;
 /** The "Scenes" object of the last applied or saved scene configuration. */
@@ -62,6 +62,8 @@ extern TArray<TSharedPtr<FString>> GMaterialCategoryOptions;
 extern FString GDownloadMaterialName;
 /** The tiles of the material grid. */
 extern TArray<FMaterialListEntry> GMaterialList;
+/** The material icons waiting for the web service, in the order they were asked for. */
+extern TArray<FIconRequest> GIconRequests;
 
 /** The export worker's signal that it took a frame (auto-reset); never destroyed, so a late signal
  *  from the worker is always safe. */
@@ -74,19 +76,22 @@ extern FString GServerKey;
 extern FString GPanoramaId;
 extern FString GUploadUrl;
 extern FString GServerUrl;
-extern FString GSceneConfigPath;
+extern FString GConfigFilePath;
 extern FString GParamPath;
-extern FString GTempDir;
+extern FString GIconCacheDir;
 
 /** Guards GExportFrameQueue and its frame counter. */
 extern FCriticalSection GExportFrameLock;
 
 /** The "Materials" array and "Scenes" object of the save request in flight. */
-extern TArray<TSharedPtr<FJsonValue>> GPendingSaveMaterials;
-extern TSharedPtr<FJsonObject> GPendingSaveScenes;
+extern TArray<TSharedPtr<FJsonValue>> GPendingMaterialEntries;
+extern TSharedPtr<FJsonObject> GPendingSceneConfig;
 
 DECLARE_LOG_CATEGORY_EXTERN(Lumarelle_ARMaterialManager_Error, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(Lumarelle_AVRCharacter_Error, Log, All);
+
+/** The snapshots of the current level. */
+extern TArray<FSnapshotEntry> GSnapshots;
 
 /** Bound to the tool bar's web page handler, run by its web page timer. */
 extern FSimpleDelegate GWebPageShownDelegate;

@@ -32,6 +32,32 @@ FMaterialListEntry& GetMaterialListEntry(int32 Index)
   return GMaterialList[Index];
 }
 
+int32 GetMaxSnapshotId()
+{
+  if (GSnapshots.Num() == 0)
+  {
+    return 0;
+  }
+  int32 Max = GSnapshots[0].SnapshotId;
+  for (const FSnapshotEntry& Entry : GSnapshots)
+  {
+    Max = FMath::Max(Max, Entry.SnapshotId);
+  }
+  return Max;
+}
+
+FSnapshotEntry* FindSnapshotById(int32 Id)
+{
+  for (FSnapshotEntry& Entry : GSnapshots)
+  {
+    if (Entry.SnapshotId == Id)
+    {
+      return &Entry;
+    }
+  }
+  return nullptr;
+}
+
 namespace
 {
 int32 GetSceneNumber(const TCHAR* Key)

@@ -5,7 +5,12 @@
 
 #include "VR.h"
 
+#include "Math/Rotator.h"
+#include "Math/Vector.h"
+#include "Templates/SharedPointer.h"
+
 class AStaticMeshActor;
+class SImage;
 class UMaterialInstanceDynamic;
 
 /** One editable material slot of the level. A value type: the instance and actor pointers are
@@ -36,6 +41,26 @@ struct FMaterialListEntry
   FString MaterialShowName;
 };
 
+/** One material icon waiting for the web service: the image to fill (kept alive while it waits)
+ *  and the request number sent as "Rand". */
+struct FIconRequest
+{
+  TSharedPtr<SImage> Image;
+  int32 Rand = 0;
+};
+
+/** One snapshot of a viewpoint with its picture and parameter file. */
+struct FSnapshotEntry
+{
+  int32 SnapshotId = 0;
+  FString SceneNumber;
+  FString SceneImage;
+  FString SceneOfCfg;
+  FVector DefaultLocation = FVector::ZeroVector;
+  FRotator DefaultRotation = FRotator::ZeroRotator;
+  FRotator DefaultControlRotation = FRotator::ZeroRotator;
+};
+
 /** A copy of the record at Index of GMaterialRecords; the index must be inside the array. */
 FMaterialRecord GetMaterialRecord(int32 Index);
 
@@ -52,3 +77,8 @@ FMaterialListEntry& GetMaterialListEntry(int32 Index);
 /** "DayTime" and "Weather" of the last applied scene configuration, truncated; 0 without one. */
 int32 GetSceneDayTime();
 int32 GetSceneWeather();
+
+/** The largest SnapshotId of GSnapshots; 0 when there is none. */
+int32 GetMaxSnapshotId();
+/** The first snapshot with that id, or null; valid until GSnapshots changes. */
+FSnapshotEntry* FindSnapshotById(int32 Id);

@@ -7,6 +7,20 @@ void SEditorBox::Construct(const FArguments& InArgs)
 {
   HUDWidget = InArgs._HUDWidget;
   SelectedRecordIndex = -1;
+  ChildSlot
+  [
+    SAssignNew(LoadingBorder, SBorder).Visibility(EVisibility::Hidden)
+  ];
+}
+
+void SEditorBox::ShowLoadingOverlay()
+{
+  LoadingBorder->SetVisibility(EVisibility::Visible);
+}
+
+void SEditorBox::HideLoadingOverlay()
+{
+  LoadingBorder->SetVisibility(EVisibility::Hidden);
 }
 
 void SEditorBox::SelectMaterialRecord(int32 RecordIndex)

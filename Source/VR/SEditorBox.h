@@ -24,6 +24,12 @@ public:
   /** Clears the selection and every highlight while the panel is Visible and a record is selected. */
   void ClearMaterialSelection();
 
+  /** The loading overlay over the material grid, shown while a list request runs. */
+  void ShowLoadingOverlay();
+  void HideLoadingOverlay();
+
+  /** The loading overlay (Hidden when the box is built). */
+  TSharedPtr<SBorder> LoadingBorder;
   /** Index into GMaterialRecords of the picked surface; -1 for none. */
   int32 SelectedRecordIndex = -1;
   SHUDWidget* HUDWidget = nullptr;
