@@ -7,6 +7,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/ProjectSettings.h"
 #include "Engine/World.h"
+#include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "HttpModule.h"
@@ -16,9 +17,16 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "RendererViewport.h"
+#include "RHI.h"
+#include "SDLWindow.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Widgets/SWindow.h"
 #include "RenderingThread.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
@@ -85,15 +93,21 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     }
     bHasScript = true;
   }
+  const int32 SizeX = Options.ResX > 0 ? Options.ResX : DefaultResX;
+  const int32 SizeY = Options.ResY > 0 ? Options.ResY : DefaultResY;
   if (!Options.bHeadless)
   {
-    UE_LOG(LogLaunch, Display, TEXT("This build opens no window; running headless"));
-    Options.bHeadless = true;
+    const char* Display = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((Display == nullptr || *Display == '\0') && (Wayland == nullptr || *Wayland == '\0'))
+    {
+      UE_LOG(LogLaunch, Display, TEXT("No display; running headless"));
+      Options.bHeadless = true;
+    }
   }
 
   // The object system: every class compiled in so far.
   UObjectInitialize();
-  bObjectSystemStarted = true;
 
   // The layer's modules, then the project settings and the game module.
   for (const TCHAR* ModuleName : LayerModules)
@@ -123,19 +137,45 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
       TEXT("exit"), TEXT("Ends the program after this frame"),
       FConsoleCommandWithArgsDelegate::CreateLambda([this](const TArray<FString>&) { RequestExit(); }));
 
-  // The user interface, the engine and its renderer; then the start level begins play.
+  // The window, the user interface, the engine and its renderer; then the start level begins play.
+  bFullscreen = Options.bFullscreen;
+  if (!Options.bHeadless)
+  {
+    Window = MakeUnique<FSDLWindow>();
+    if (!Window->Create(FApp::GetGameName(), FIntPoint(SizeX, SizeY), bFullscreen, OutError))
+    {
+      Shutdown();
+      return false;
+    }
+    FSDLWindow* Shown = Window.Get();
+    RHISetDisplayModesSource([Shown]() { return Shown->GetDisplayModes(); });
+  }
   FSlateApplication::Create();
   GEngine = NewObject<UEngine>();
   GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
-  const int32 SizeX = Options.ResX > 0 ? Options.ResX : DefaultResX;
-  const int32 SizeY = Options.ResY > 0 ? Options.ResY : DefaultResY;
-  GEngine->GameViewport->SetViewportSize(FIntPoint(SizeX, SizeY));
+  // The start size and mode are the game user settings' until the game changes them.
+  GEngine->GetGameUserSettings()->RequestResolutionChange(SizeX, SizeY,
+                                                          bFullscreen ? EWindowMode::Fullscreen : EWindowMode::Windowed);
   FString RendererError;
-  if (!InstallRendererViewport(GEngine->GameViewport, !Options.bHeadless, &RendererError))
+  // The loop draws the windowed frame itself (at the scaled size), so the viewport's own stage
+  // only takes screenshots.
+  RendererViewport = InstallRendererViewport(GEngine->GameViewport, false, &RendererError);
+  if (!RendererViewport)
   {
     OutError = FString::Printf(TEXT("No renderer can be made: %s"), *RendererError);
     Shutdown();
     return false;
+  }
+  // Real fonts measure the interface's texts when the system font is there; otherwise the
+  // built-in metric stays.
+  if (RendererViewport->GetFonts()->IsAvailable())
+  {
+    FSlateApplication::Get().SetFontMeasureService(RendererViewport->GetFonts());
+  }
+  else
+  {
+    UE_LOG(LogLaunch, Warning, TEXT("The font %s is missing (scripts/install-deps installs it); texts are drawn as boxes"),
+           *FromUtf8(FSlateFontService::DefaultFontFile()));
   }
   bStarted = true;
   if (!GEngine->Start(SizeX, SizeY))
@@ -144,8 +184,110 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
     Shutdown();
     return false;
   }
+  if (Window)
+  {
+    UGameViewportClient* Viewport = GEngine->GameViewport;
+    Window->OnResized = [Viewport](FIntPoint NewSize) {
+      if (NewSize.X > 0 && NewSize.Y > 0)
+      {
+        Viewport->SetViewportSize(NewSize);
+      }
+    };
+  }
+  AppliedSetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"))->GetString();
   RunExecCmds();
+  LastFrameSeconds = FPlatformTime::Seconds();
   return true;
+}
+
+FEngineLoop::FEngineLoop() = default;
+FEngineLoop::~FEngineLoop() = default;
+
+bool FEngineLoop::ParseSetRes(const FString& Value, FIntPoint& OutSize, bool& bOutFullscreen, bool& bOutHasMode)
+{
+  FString Text = Value.TrimStartAndEnd();
+  bOutHasMode = false;
+  bOutFullscreen = false;
+  if (Text.EndsWith(TEXT("f")) || Text.EndsWith(TEXT("w")))
+  {
+    bOutHasMode = true;
+    bOutFullscreen = Text.EndsWith(TEXT("f"));
+    Text = Text.Left(Text.Len() - 1);
+  }
+  FString Width;
+  FString Height;
+  if (!Text.Split(TEXT("x"), &Width, &Height))
+  {
+    return false;
+  }
+  FLaunchOptions Sizes;
+  FString Error;
+  TArray<FString> Args;
+  Args.Add(TEXT("-ResX=") + Width);
+  Args.Add(TEXT("-ResY=") + Height);
+  if (Width.IsEmpty() || Height.IsEmpty() || !FLaunchOptions::Parse(Args, Sizes, Error))
+  {
+    return false;
+  }
+  OutSize = FIntPoint(Sizes.ResX, Sizes.ResY);
+  return true;
+}
+
+void FEngineLoop::ApplySetRes()
+{
+  const IConsoleVariable* SetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"));
+  const FString Value = SetRes ? SetRes->GetString() : FString();
+  if (Value == AppliedSetRes)
+  {
+    return;
+  }
+  AppliedSetRes = Value;
+  FIntPoint Size;
+  bool bWantFullscreen = false;
+  bool bHasMode = false;
+  if (!ParseSetRes(Value, Size, bWantFullscreen, bHasMode))
+  {
+    UE_LOG(LogLaunch, Warning, TEXT("r.SetRes %s: not a resolution (WxH, optionally followed by f or w)"), *Value);
+    return;
+  }
+  // Without a mode letter the current mode stays; the window follows the settings next frame.
+  const bool bNextFullscreen = bHasMode ? bWantFullscreen : bFullscreen;
+  GEngine->GetGameUserSettings()->RequestResolutionChange(Size.X, Size.Y,
+                                                          bNextFullscreen ? EWindowMode::Fullscreen : EWindowMode::Windowed);
+}
+
+void FEngineLoop::SyncWindow()
+{
+  // The title and position of the active top-level window; the cursor as the player wants it.
+  if (FSlateApplication::IsInitialized())
+  {
+    if (const TSharedPtr<SWindow> Active = FSlateApplication::Get().GetActiveTopLevelWindow())
+    {
+      Window->SetTitle(Active->GetTitle().ToString());
+      // A full-screen window covers its display from the display's corner; the interface's
+      // screen space keeps to where the window really is.
+      if (bFullscreen)
+      {
+        Active->MoveWindowTo(Window->GetDisplayOrigin());
+      }
+      Window->MoveTo(Active->GetPositionInScreen());
+    }
+  }
+  UWorld* World = GEngine->GetGameWorld();
+  const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+  Window->ShowCursor(Player == nullptr || Player->bShowMouseCursor);
+  // The window follows the game user settings' mode (RequestResolutionChange, ApplySettings,
+  // "r.SetRes") and the viewport's size.
+  FVector2D ViewportSize;
+  GEngine->GameViewport->GetViewportSize(ViewportSize);
+  const FIntPoint Wanted(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
+  const UGameUserSettings* Settings = GEngine->GetGameUserSettings();
+  const bool bWantFullscreen = Settings && Settings->GetFullscreenMode() != EWindowMode::Windowed;
+  if (bWantFullscreen != bFullscreen || (!bFullscreen && Wanted != Window->GetSize()))
+  {
+    bFullscreen = bWantFullscreen;
+    Window->SetMode(Wanted, bFullscreen);
+  }
 }
 
 void FEngineLoop::RunExecCmds()
@@ -169,10 +311,16 @@ void FEngineLoop::ConsoleCommand(const FString& Command)
   }
 }
 
-void FEngineLoop::Play(const FScriptedInputEvent& Event)
+void FEngineLoop::Play(const FScriptedInputEvent& InEvent)
 {
   using EKind = FScriptedInputEvent::EKind;
   FSlateApplication& App = FSlateApplication::Get();
+  // The script's points are the viewport's pixels; the interface routes in screen space.
+  FScriptedInputEvent Event = InEvent;
+  if (const TSharedPtr<SWindow> ViewportWindow = GEngine->GameViewport ? GEngine->GameViewport->GetWindow() : nullptr)
+  {
+    Event.Position = Event.Position + ViewportWindow->GetPositionInScreen();
+  }
   switch (Event.Kind)
   {
   case EKind::KeyDown:
@@ -209,15 +357,49 @@ void FEngineLoop::Play(const FScriptedInputEvent& Event)
 
 bool FEngineLoop::Tick()
 {
-  if (!bStarted || bExitRequested)
+  if (!bStarted)
   {
     return false;
+  }
+  if (Window && !Window->PumpEvents())
+  {
+    RequestExit();
   }
   if (bHasScript)
   {
     Script.PlayUntil(FApp::GetCurrentTime(), *this);
   }
-  GEngine->Tick(HeadlessFrameStep);
+  ApplySetRes();
+  float Delta = HeadlessFrameStep;
+  if (Window)
+  {
+    const double Now = FPlatformTime::Seconds();
+    // A long stall (a debugger, a dragged window) counts as a tenth of a second at most.
+    Delta = static_cast<float>(std::min(Now - LastFrameSeconds, 0.1));
+    LastFrameSeconds = Now;
+  }
+  GEngine->Tick(Delta);
+  if (Window)
+  {
+    SyncWindow();
+    if (Window->IsMinimized())
+    {
+      // Nothing to show: the game keeps ticking at about ten frames a second.
+      FPlatformProcess::Sleep(0.1f);
+    }
+    else
+    {
+      FVector2D ViewportSize;
+      GEngine->GameViewport->GetViewportSize(ViewportSize);
+      const FIntPoint Size(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
+      const float Percentage = IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat();
+      TArray<FColor> Pixels;
+      if (RendererViewport->DrawFrame(GEngine->GetGameWorld(), Size, Percentage, GEngine->GameViewport->GetWindow(), Pixels))
+      {
+        Window->Present(Pixels, Size);
+      }
+    }
+  }
   if (bHasScript && Script.IsFinished())
   {
     RequestExit();
@@ -244,6 +426,9 @@ void FEngineLoop::Shutdown()
   IConsoleManager::Get().UnregisterConsoleObject(TEXT("quit"));
   IConsoleManager::Get().UnregisterConsoleObject(TEXT("exit"));
   FModuleManager::Get().UnloadModulesAtShutdown();
+  RHISetDisplayModesSource(nullptr);
+  Window.Reset();
+  RendererViewport = nullptr;
   bStarted = false;
 }
 

@@ -5,6 +5,12 @@
 // requests cancelled, the world torn down, the engine and the user interface gone, then the
 // modules, last loaded first.
 //
+// A windowed run (the default when a display exists) shows each frame in an SDL window: the world
+// at the viewport's size scaled by "r.ScreenPercentage", on the real clock. "r.SetRes WxH" with
+// an optional "f" (full screen) or "w" (window) is a resolution change of the game user settings;
+// the window follows those settings' mode and the viewport's size, and the game's window title
+// and position follow the user interface's top-level window.
+//
 // A headless run advances the application clock by a fixed step a frame and plays its input
 // script on that clock; the run ends in the frame that played the script's last event, or at the
 // console command "quit" (or "exit").
@@ -12,6 +18,10 @@
 
 #include "HeadlessInputScript.h"
 #include "LaunchOptions.h"
+#include "Templates/UniquePtr.h"
+
+class FRendererViewport;
+class FSDLWindow;
 
 class FEngineLoop : public IScriptedInputTarget
 {
@@ -25,7 +35,7 @@ public:
    *  content folder's default parent). False, with the reason in OutError, when a step fails;
    *  whatever had started is shut down again then. */
   bool Startup(const FLaunchOptions& Options, const FString& ExecutableDir, FString& OutError);
-  /** One frame. False once the run is to end. */
+  /** One frame (also the frame in which an end was asked for). False once the run is to end. */
   bool Tick();
   /** Ends the run after the current frame. */
   void RequestExit() { bExitRequested = true; }
@@ -37,7 +47,16 @@ public:
 
   void Play(const FScriptedInputEvent& Event) override;
 
+  FEngineLoop();
+  ~FEngineLoop() override;
+
+  /** Applies an "r.SetRes" value: "1280x720", "1280x720w" or "1920x1080f". False for a value
+   *  that is not one (nothing changes then). */
+  static bool ParseSetRes(const FString& Value, FIntPoint& OutSize, bool& bOutFullscreen, bool& bOutHasMode);
+
 private:
+  void ApplySetRes();
+  void SyncWindow();
   void RunExecCmds();
   void ConsoleCommand(const FString& Command);
 
@@ -46,5 +65,9 @@ private:
   bool bHasScript = false;
   bool bStarted = false;
   bool bExitRequested = false;
-  bool bObjectSystemStarted = false;
+  TUniquePtr<FSDLWindow> Window;
+  FRendererViewport* RendererViewport = nullptr;
+  FString AppliedSetRes;
+  bool bFullscreen = false;
+  double LastFrameSeconds = 0.0;
 };

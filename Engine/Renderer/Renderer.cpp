@@ -3,6 +3,7 @@
 #include "Logging/LogMacros.h"
 #include "Private/GLApi.h"
 #include "Private/GLContext.h"
+#include "Private/GLInterfacePainter.h"
 #include "Private/GLPrograms.h"
 #include "Private/GLResources.h"
 #include "Private/ViewMatrices.h"
@@ -24,6 +25,11 @@ struct FRenderer::FImpl
   FGLRenderTarget SceneTarget;
   FGLRenderTarget FinalTarget;
   FGLCubeTarget CubeTarget;
+  // The interface is drawn over the picture scaled into InterfaceTarget.
+  FGLRenderTarget InterfaceTarget;
+  FGLInterfacePainter Painter;
+  bool bPainterMade = false;
+  GLuint PictureFramebuffer = 0;
   GLuint EmptyVertexArray = 0;
   int32 MaxTargetSize = 0;
   int32 MaxCubeSize = 0;
@@ -50,6 +56,8 @@ FRenderer::FImpl::~FImpl()
   SceneTarget.Destroy();
   FinalTarget.Destroy();
   CubeTarget.Destroy();
+  InterfaceTarget.Destroy();
+  Painter.Destroy();
   Programs.Destroy();
   if (EmptyVertexArray != 0)
   {
@@ -242,6 +250,7 @@ bool FRenderer::FImpl::FinishPicture(const FIntPoint& Size)
   }
   bHasPicture = bClean;
   PictureSize = bClean ? Size : FIntPoint(0, 0);
+  PictureFramebuffer = FinalTarget.Framebuffer;
   return bClean;
 }
 
@@ -353,7 +362,7 @@ bool FRenderer::ReadPixels(TArray<FColor>& OutPixels)
   const int32 Width = Impl->PictureSize.X;
   const int32 Height = Impl->PictureSize.Y;
   OutPixels.SetNum(Width * Height);
-  glBindFramebuffer(GL_FRAMEBUFFER, Impl->FinalTarget.Framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, Impl->PictureFramebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // FColor's bytes are B, G, R, A, which is what GL_BGRA gives.
   glReadPixels(0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, OutPixels.GetData());
@@ -364,6 +373,49 @@ bool FRenderer::ReadPixels(TArray<FColor>& OutPixels)
     std::swap_ranges(Pixels + static_cast<SIZE_T>(Top) * Width, Pixels + static_cast<SIZE_T>(Top + 1) * Width,
                      Pixels + static_cast<SIZE_T>(Bottom) * Width);
   }
+  return true;
+}
+
+bool FRenderer::DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin,
+                              const FSlateFontService& Fonts)
+{
+  if (!Impl->bHasPicture || !Impl->Context.MakeCurrent() || !Impl->IsDrawableSize(Size, TEXT("an interface")))
+  {
+    return false;
+  }
+  if (!Impl->bPainterMade)
+  {
+    FString Error;
+    if (!Impl->Painter.Create(Error))
+    {
+      UE_LOG(LogRenderer, Error, TEXT("Cannot start the interface painter: %s"), *Error);
+      return false;
+    }
+    Impl->bPainterMade = true;
+  }
+  const FIntPoint From = Impl->PictureSize;
+  GLuint Target = Impl->FinalTarget.Framebuffer;
+  if (From != Size)
+  {
+    // The world was drawn at another size (the screen percentage): it is scaled into a target of
+    // the window's size first.
+    if (!Impl->InterfaceTarget.Resize(Size.X, Size.Y, GL_RGBA8, false))
+    {
+      UE_LOG(LogRenderer, Error, TEXT("Cannot make an interface target of %dx%d pixels"), Size.X, Size.Y);
+      return false;
+    }
+    Target = Impl->InterfaceTarget.Framebuffer;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Impl->FinalTarget.Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Target);
+    glBlitFramebuffer(0, 0, From.X, From.Y, 0, 0, Size.X, Size.Y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, Target);
+  Impl->Painter.Draw(Elements, Size, Origin, Fonts);
+  if (!Impl->FinishPicture(Size))
+  {
+    return false;
+  }
+  Impl->PictureFramebuffer = Target;
   return true;
 }
 

@@ -13,6 +13,10 @@
 #include "RenderScene.h"
 #include "Templates/UniquePtr.h"
 
+class FSlateDrawElement;
+class FSlateFontService;
+struct FVector2D;
+
 class FRenderer
 {
 public:
@@ -34,6 +38,13 @@ public:
   // CubeSizeX pixels a side. Pitch, roll and FOV are not used, nor are vignette and ambient
   // occlusion, which belong to a flat view. False, as DrawScene, on a bad size.
   bool DrawPanorama(const FRenderScene& Scene, const FRenderCamera& Camera, int32 CubeSizeX);
+
+  // Draws a window's interface elements over the last picture, which is first scaled to Size (the
+  // window's size; the world may have been drawn smaller): the picture becomes Size. Origin is
+  // the window's corner in the elements' space. False, keeping the picture, without a picture or
+  // on a size that cannot be drawn.
+  bool DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin,
+                     const FSlateFontService& Fonts);
 
   // The last picture drawn: GetSize().X x GetSize().Y colours, rows top to bottom, alpha 255.
   // False, leaving OutPixels empty, when nothing has been drawn yet.

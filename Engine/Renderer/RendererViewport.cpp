@@ -4,8 +4,34 @@
 #include "Engine/World.h"
 #include "HighResScreenshot.h"
 #include "WorldEnvironment.h"
+#include "Application/SlateApplication.h"
+#include "Widgets/SWindow.h"
 
-FRendererViewport::FRendererViewport(TUniquePtr<FRenderer> InRenderer) : Renderer(std::move(InRenderer)) {}
+#include <algorithm>
+
+FRendererViewport::FRendererViewport(TUniquePtr<FRenderer> InRenderer)
+    : Renderer(std::move(InRenderer)), Fonts(MakeShared<FSlateFontService>())
+{
+}
+
+bool FRendererViewport::DrawFrame(UWorld* World, FIntPoint Size, float ScreenPercentage, const TSharedPtr<SWindow>& Window,
+                                  TArray<FColor>& OutImageData)
+{
+  OutImageData.Reset();
+  const float Scale = std::clamp(ScreenPercentage, 10.0f, 400.0f) / 100.0f;
+  const FIntPoint WorldSize(std::max(1, static_cast<int32>(Size.X * Scale)), std::max(1, static_cast<int32>(Size.Y * Scale)));
+  if (!DrawWorld(World, WorldSize))
+  {
+    return false;
+  }
+  static const TArray<FSlateDrawElement> NoElements;
+  const bool bHasInterface = Window.IsValid() && FSlateApplication::IsInitialized();
+  const TArray<FSlateDrawElement>& Elements =
+      bHasInterface ? FSlateApplication::Get().GetDrawnElements(Window.ToSharedRef()).GetDrawElements() : NoElements;
+  const FVector2D Origin = bHasInterface ? Window->GetPositionInScreen() : FVector2D(0.0f, 0.0f);
+  Renderer->DrawInterface(Elements, Size, Origin, *Fonts);
+  return Renderer->ReadPixels(OutImageData);
+}
 
 bool FRendererViewport::ReadWholeSurface(TArray<FColor>& OutImageData)
 {

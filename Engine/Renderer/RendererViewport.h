@@ -7,8 +7,11 @@
 
 #include "Engine/GameViewportClient.h"
 #include "Renderer.h"
+#include "SlateFontService.h"
+#include "Templates/SharedPointer.h"
 #include "WorldRenderScene.h"
 
+class SWindow;
 class UWorld;
 
 class FRendererViewport : public FViewport
@@ -24,6 +27,14 @@ public:
   /** Draws World at Size without reading it back (the per-frame draw). */
   bool DrawWorld(UWorld* World, FIntPoint Size);
 
+  /** One frame as the window shows it: the world drawn at Size scaled by ScreenPercentage, then
+   *  the interface of Window (its last painted elements) over it at Size, read back. Without a
+   *  window only the world, scaled to Size. False when the world cannot be drawn. */
+  bool DrawFrame(UWorld* World, FIntPoint Size, float ScreenPercentage, const TSharedPtr<SWindow>& Window,
+                 TArray<FColor>& OutImageData);
+  /** The real fonts the interface is painted (and, once installed there, measured) with. */
+  const TSharedRef<FSlateFontService>& GetFonts() const { return Fonts; }
+
   FRenderer& GetRenderer() { return *Renderer; }
   FWorldRenderScene& GetWorldScene() { return WorldScene; }
 
@@ -34,6 +45,7 @@ protected:
 
 private:
   TUniquePtr<FRenderer> Renderer;
+  TSharedRef<FSlateFontService> Fonts;
   FWorldRenderScene WorldScene;
   FRenderScene Scene;
 };

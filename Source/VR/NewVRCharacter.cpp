@@ -12,6 +12,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SEditorBox.h"
 #include "SHUDWidget.h"
+#include "SVRScreenOption.h"
 #include "UObject/Casts.h"
 #include "UObject/CompiledIn.h"
 #include "VRPlayerController.h"
@@ -46,7 +47,12 @@ void ANewVRCharacter::SetupPlayerInputComponent(UInputComponent* InInputComponen
 
 void ANewVRCharacter::OnEscapeReleased()
 {
-  // Leaving full screen is the work of the HUD's tool bar, which this HUD does not have yet.
+  AVRPlayerController* Controller = Cast<AVRPlayerController>(UGameplayStatics::GetPlayerController(this, 0));
+  const TSharedPtr<SHUDWidget> HUD = Controller ? Controller->HUDWidget : nullptr;
+  if (HUD.IsValid() && HUD->ScreenOptionWidget.IsValid())
+  {
+    HUD->ScreenOptionWidget->SetFullScreen(false);
+  }
 }
 
 void ANewVRCharacter::PickMaterialUnderCursor()

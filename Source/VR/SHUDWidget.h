@@ -1,5 +1,6 @@
 // SHUDWidget: the root overlay of the game's user interface, created and owned by the player
-// controller. The panels share its one SOverlay, later slots on top.
+// controller. Every panel is built once here, into one SOverlay (later slots on top), and kept in a
+// public member through which the other panels reach it.
 #pragma once
 
 #include "VR.h"
@@ -9,27 +10,51 @@
 #include "Widgets/SCompoundWidget.h"
 
 class AVRPlayerController;
+class SARSetting;
+class SDialogWidget;
 class SEditorBox;
+class SExportVideoSettingWidget;
+class SExportVideoWidget;
+class SHelpBox;
+class SMusicWidget;
 class SOverlay;
 class SParamAdjust;
+class SScenesTagWidget;
+class SSImageFilter;
 class SSpeedWidget;
+class SSWaterMarkWidget;
+class SVRScreenOption;
 
 class SHUDWidget : public SCompoundWidget
 {
 public:
   SLATE_BEGIN_ARGS(SHUDWidget) {}
-  SLATE_ARGUMENT(TWeakObjectPtr<AVRPlayerController>, PlayerController)
+  /** The controller that creates the HUD. */
+  SLATE_ARGUMENT(TWeakObjectPtr<AVRPlayerController>, OwnerController)
   SLATE_END_ARGS()
+
+  ~SHUDWidget() override;
 
   void Construct(const FArguments& InArgs);
 
-  TWeakObjectPtr<AVRPlayerController> PlayerController;
+  // The panels, set once during construction; a panel whose kind the program does not build yet
+  // stays empty, and the handlers that would reach it do nothing.
+  TSharedPtr<SSWaterMarkWidget> WaterMarkWidget;
+  TSharedPtr<SARSetting> SettingWidget;
+  TSharedPtr<SVRScreenOption> ScreenOptionWidget;
+  TSharedPtr<SEditorBox> EditorBox;
+  TSharedPtr<SHelpBox> HelpBox;
+  TSharedPtr<SDialogWidget> DialogWidget;
+  TSharedPtr<SSpeedWidget> SpeedWidget;
+  TSharedPtr<SMusicWidget> MusicWidget;
+  TSharedPtr<SScenesTagWidget> ScenesTagWidget;
+  TSharedPtr<SParamAdjust> ParamAdjustWidget;
+  TSharedPtr<SExportVideoWidget> ExportVideoWidget;
+  TSharedPtr<SExportVideoSettingWidget> ExportVideoSettingWidget;
+  TSharedPtr<SSImageFilter> FilterPanelWidget;
+  /** Copied from the argument before any panel is built. */
+  TWeakObjectPtr<AVRPlayerController> OwnerController;
+
   /** The overlay the panels are slots of. */
   TSharedPtr<SOverlay> Overlay;
-  /** The material and scene editor (top left, created Hidden). */
-  TSharedPtr<SEditorBox> EditorBox;
-  /** The scene parameter panel (top left below the title, created Hidden). */
-  TSharedPtr<SParamAdjust> ParamAdjustWidget;
-  /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
-  TSharedPtr<SSpeedWidget> SpeedWidget;
 };

@@ -369,8 +369,8 @@ FSceneReferenceParams SParamAdjust::MakeSceneReferenceParams() const
 void SParamAdjust::ApplySceneParams()
 {
   FSceneReferenceParams Params = MakeSceneReferenceParams();
-  AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr;
-  AActor* ReferenceActor = Controller ? Controller->SceneParamsActor : nullptr;
+  AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
+  AActor* ReferenceActor = Controller ? Controller->SceneParamsActor.Get() : nullptr;
   if (!ReferenceActor)
   {
     return;

@@ -12,6 +12,7 @@
 #include "Misc/CString.h"
 #include "NewVRCharacter.h"
 #include "SHUDWidget.h"
+#include "VRSettings.h"
 #include "UObject/CompiledIn.h"
 #include "Widgets/SWindow.h"
 
@@ -41,6 +42,19 @@ struct FHbaosetParms
 bool HasFunction(const AActor* Actor, const TCHAR* Name)
 {
   return Actor->FindFunction(FName(Name)) != nullptr;
+}
+
+/** Calls a Blueprint function of a kept actor when the actor still exists and offers it. */
+template <class ParmsType = std::nullptr_t>
+void CallKept(const TWeakObjectPtr<AActor>& Kept, const TCHAR* Name, ParmsType Parms = nullptr)
+{
+  if (AActor* Actor = Kept.Get())
+  {
+    if (UFunction* Function = Actor->FindFunction(FName(Name)))
+    {
+      Actor->ProcessEvent(Function, Parms);
+    }
+  }
 }
 }  // namespace
 
@@ -143,11 +157,11 @@ void AVRPlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
       Record.BaseMaterialInstance = nullptr;
     }
   }
-  DayWeatherActor = nullptr;
-  ShadowActor = nullptr;
-  HbaoActor = nullptr;
-  SceneParamsActor = nullptr;
-  CharacterSwitchActor = nullptr;
+  DayWeatherActor.Reset();
+  ShadowActor.Reset();
+  HbaoActor.Reset();
+  SceneParamsActor.Reset();
+  CharacterSwitchActor.Reset();
   VRCharacter = nullptr;
   Super::EndPlay(EndPlayReason);
 }
@@ -167,7 +181,7 @@ void AVRPlayerController::SetWindowTitle()
 
 void AVRPlayerController::CreateHUDWidget()
 {
-  SAssignNew(HUDWidget, SHUDWidget).PlayerController(this);
+  SAssignNew(HUDWidget, SHUDWidget).OwnerController(this);
   if (GEngine && GEngine->GameViewport)
   {
     // The viewport shows the overlay through a weak widget: it goes when this controller does.
@@ -191,22 +205,63 @@ void AVRPlayerController::ApplyLightAOValue(FString Text)
 {
   FHbaosetParms Parms;
   Parms.Intensity = FCString::Atof(*Text);
-  if (HbaoActor)
-  {
-    if (UFunction* Hbaoset = HbaoActor->FindFunction(FName(TEXT("Hbaoset"))))
-    {
-      HbaoActor->ProcessEvent(Hbaoset, &Parms);
-    }
-  }
+  CallKept(HbaoActor, TEXT("Hbaoset"), &Parms);
 }
 
 void AVRPlayerController::ChangeCharacter()
 {
-  if (CharacterSwitchActor)
+  CallKept(CharacterSwitchActor, TEXT("BP_ChangeCharacter"));
+}
+
+void AVRPlayerController::ShadowScale(int32 Mode)
+{
+  static const TCHAR* const Functions[] = {TEXT("ShadowScaleUpf"), TEXT("ShadowScaleDownf"), TEXT("ShadowScaleStopf")};
+  if (Mode >= 1 && Mode <= 3)
   {
-    if (UFunction* ChangeFunction = CharacterSwitchActor->FindFunction(FName(TEXT("BP_ChangeCharacter"))))
+    CallKept(ShadowActor, Functions[Mode - 1]);
+  }
+}
+
+void AVRPlayerController::RecoveryDefault()
+{
+  CallKept(CharacterSwitchActor, TEXT("BP_RecoveryDefault"));
+}
+
+void AVRPlayerController::CallSceneReference(FSceneReferenceParams Params)
+{
+  CallKept(SceneParamsActor, TEXT("C++Reference"), &Params);
+}
+
+void AVRPlayerController::SwitchLight(int32 Mode)
+{
+  static const TCHAR* const Functions[] = {TEXT("lightswitcher"), TEXT("BeginWalkingModef"), TEXT("BeginFlyingModef")};
+  if (Mode < 0 || Mode > 2)
+  {
+    return;
+  }
+  for (TActorIterator<AActor> It(GetWorld()); It; ++It)
+  {
+    if (!It->GetClass()->GetName().Equals(TEXT("EDU_light_C"), ESearchCase::IgnoreCase))
     {
-      CharacterSwitchActor->ProcessEvent(ChangeFunction, nullptr);
+      continue;
+    }
+    if (UFunction* Function = It->FindFunction(FName(Functions[Mode])))
+    {
+      It->ProcessEvent(Function, nullptr);
+      return;
     }
   }
+}
+
+void AVRPlayerController::SetScreenResolution(bool bDefaultSize)
+{
+  APlayerController* Controller = UGameplayStatics::GetPlayerController(this, 0);
+  if (!Controller)
+  {
+    return;
+  }
+  const FIntPoint Size = GetScreenshotSize();
+  const FString Saved = FString::Printf(TEXT("r.SetRes %dx%d"), Size.X, Size.Y);
+  Controller->ConsoleCommand(Saved, true);
+  Controller->ConsoleCommand(bDefaultSize ? FString(TEXT("r.SetRes 1920x1080")) : Saved, true);
 }

@@ -6,7 +6,9 @@
 #include "VR.h"
 
 #include "GameFramework/PlayerController.h"
+#include "SceneReferenceParams.h"
 #include "Templates/SharedPointer.h"
+#include "UObject/WeakObjectPtr.h"
 
 class ANewVRCharacter;
 class SHUDWidget;
@@ -29,12 +31,13 @@ public:
   /** The pawn when it is an ANewVRCharacter. */
   ANewVRCharacter* VRCharacter = nullptr;
 
-  /** The kept level actors (null when the level has none); cleared when the controller ends play. */
-  AActor* DayWeatherActor = nullptr;
-  AActor* ShadowActor = nullptr;
-  AActor* HbaoActor = nullptr;
-  AActor* SceneParamsActor = nullptr;
-  AActor* CharacterSwitchActor = nullptr;
+  /** The kept level actors (unset when the level has none); weak, so that an actor the level
+   *  destroys is never called; cleared when the controller ends play. */
+  TWeakObjectPtr<AActor> DayWeatherActor;
+  TWeakObjectPtr<AActor> ShadowActor;
+  TWeakObjectPtr<AActor> HbaoActor;
+  TWeakObjectPtr<AActor> SceneParamsActor;
+  TWeakObjectPtr<AActor> CharacterSwitchActor;
 
   void BeginPlay() override;
   void Tick(float DeltaSeconds) override;
@@ -52,6 +55,20 @@ public:
   void ApplyLightAOValue(FString Text);
   /** Calls "BP_ChangeCharacter" on the kept character-switch actor. */
   void ChangeCharacter();
+
+  // Operations no control calls; each does nothing when the actor it needs is missing.
+
+  /** "ShadowScaleUpf" (1), "ShadowScaleDownf" (2) or "ShadowScaleStopf" (3) on the shadow actor. */
+  void ShadowScale(int32 Mode);
+  /** "BP_RecoveryDefault" on the kept character-switch actor. */
+  void RecoveryDefault();
+  /** "C++Reference" on the kept scene-parameter actor with the block as its parameters. */
+  void CallSceneReference(FSceneReferenceParams Params);
+  /** "lightswitcher" (0), "BeginWalkingModef" (1) or "BeginFlyingModef" (2) on the first
+   *  "EDU_light_C" actor offering it. */
+  void SwitchLight(int32 Mode);
+  /** "r.SetRes" to the saved screenshot size, then "r.SetRes 1920x1080" (true) or the first again. */
+  void SetScreenResolution(bool bDefaultSize);
 
 private:
   void FindSceneActors();

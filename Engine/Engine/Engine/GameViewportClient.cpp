@@ -23,18 +23,26 @@ public:
   bool OnMouseButtonDown(const FPointerEvent& MouseEvent) override
   {
     UpdateMousePosition(MouseEvent);
+    HeldButtons.Add(MouseEvent.GetEffectingButton());
     return Client.InputKey(MouseEvent.GetEffectingButton(), IE_Pressed);
   }
 
   bool OnMouseButtonUp(const FPointerEvent& MouseEvent) override
   {
     UpdateMousePosition(MouseEvent);
+    HeldButtons.Remove(MouseEvent.GetEffectingButton());
     return Client.InputKey(MouseEvent.GetEffectingButton(), IE_Released);
   }
 
   bool OnMouseMove(const FPointerEvent& MouseEvent) override
   {
     UpdateMousePosition(MouseEvent);
+    // With the cursor shown the pointer is for pointing: the view turns only while a button
+    // pressed over the scene is held (a drag); with it hidden every movement turns.
+    if (IsCursorShown() && HeldButtons.Num() == 0)
+    {
+      return false;
+    }
     const FVector2D Delta = MouseEvent.GetCursorDelta();
     bool bHandled = false;
     if (Delta.X != 0.0f)
@@ -75,6 +83,13 @@ public:
   bool OnKeyChar(const FCharacterEvent&) override { return false; }
 
 private:
+  bool IsCursorShown() const
+  {
+    UWorld* World = GEngine ? GEngine->GetGameWorld() : nullptr;
+    const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+    return Player && Player->bShowMouseCursor;
+  }
+
   void UpdateMousePosition(const FPointerEvent& MouseEvent)
   {
     const TSharedPtr<SWindow> Window = Client.GetWindow();
@@ -83,6 +98,8 @@ private:
   }
 
   UGameViewportClient& Client;
+  /** The buttons pressed over the scene and not released yet. */
+  TSet<FKey> HeldButtons;
 };
 }  // namespace
 

@@ -69,7 +69,11 @@
   X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                                   \
   X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                                   \
   X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                                                                     \
-  X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
+  X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                                     \
+  X(PFNGLSCISSORPROC, glScissor)                                                                                       \
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                                                   \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                                       \
+  X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)
 
 namespace RendererGL
 {

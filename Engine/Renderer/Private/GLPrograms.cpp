@@ -321,3 +321,8 @@ void FGLPrograms::Destroy()
     }
   }
 }
+
+GLuint LinkGLProgram(const std::string& VertexSource, const std::string& FragmentSource, FString& OutError)
+{
+  return Link(VertexSource, FragmentSource, OutError);
+}

@@ -6,6 +6,8 @@
 #include "Containers/String.h"
 #include "Private/GLApi.h"
 
+#include <string>
+
 // Vertex attribute slots of the forward pass.
 enum EMeshAttribute : GLuint
 {
@@ -66,3 +68,6 @@ struct FGLPrograms
   bool Create(FString& OutError);
   void Destroy();
 };
+
+/** Compiles and links a program of two stages; 0, with the reason, when either fails. */
+GLuint LinkGLProgram(const std::string& VertexSource, const std::string& FragmentSource, FString& OutError);

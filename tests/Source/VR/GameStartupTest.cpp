@@ -272,11 +272,11 @@ TEST_F(FDemoStartTest, TheStartLevelOpensTheRoomWhoseControllerStartsUp)
   EXPECT_EQ(GVRPlayerController, PC);
   EXPECT_EQ(GMaterialManagerController, PC);
   AActor* Scene = FindActor("RoomScene");
-  EXPECT_EQ(PC->HbaoActor, Scene);
-  EXPECT_EQ(PC->DayWeatherActor, Scene);
-  EXPECT_EQ(PC->ShadowActor, Scene);
-  EXPECT_EQ(PC->SceneParamsActor, Scene);
-  EXPECT_EQ(PC->CharacterSwitchActor, Scene);
+  EXPECT_EQ(PC->HbaoActor.Get(), Scene);
+  EXPECT_EQ(PC->DayWeatherActor.Get(), Scene);
+  EXPECT_EQ(PC->ShadowActor.Get(), Scene);
+  EXPECT_EQ(PC->SceneParamsActor.Get(), Scene);
+  EXPECT_EQ(PC->CharacterSwitchActor.Get(), Scene);
 
   // One record for every static mesh slot whose material carries "sel": all but the window.
   int32 MeshActors = 0;
@@ -301,7 +301,7 @@ TEST_F(FDemoStartTest, TheStartLevelOpensTheRoomWhoseControllerStartsUp)
   EXPECT_EQ(Utf8(Window->GetTitle().ToString()), "Lumarelle VR 2.1");
   ASSERT_TRUE(PC->HUDWidget.IsValid());
   EXPECT_EQ(Driver->Find<SHUDWidget>(), PC->HUDWidget);
-  EXPECT_EQ(PC->HUDWidget->PlayerController.Get(), PC);
+  EXPECT_EQ(PC->HUDWidget->OwnerController.Get(), PC);
 
   // The settings panel's two operations reach the scene and the console.
   PC->ApplyLightAOValue(TEXT("1.5"));
@@ -326,11 +326,11 @@ TEST_F(FDemoStartTest, KeptActorsAreTheFirstOrTheLastAsEachSearchSays)
   Frames(2);
   AVRPlayerController* PC = Controller();
   ASSERT_NE(PC, nullptr);
-  EXPECT_EQ(PC->HbaoActor, FindActor("First"));
-  EXPECT_EQ(PC->CharacterSwitchActor, FindActor("Second"));
-  EXPECT_EQ(PC->SceneParamsActor, FindActor("Second"));
-  EXPECT_EQ(PC->DayWeatherActor, FindActor("Third"));
-  EXPECT_EQ(PC->ShadowActor, FindActor("Third"));
+  EXPECT_EQ(PC->HbaoActor.Get(), FindActor("First"));
+  EXPECT_EQ(PC->CharacterSwitchActor.Get(), FindActor("Second"));
+  EXPECT_EQ(PC->SceneParamsActor.Get(), FindActor("Second"));
+  EXPECT_EQ(PC->DayWeatherActor.Get(), FindActor("Third"));
+  EXPECT_EQ(PC->ShadowActor.Get(), FindActor("Third"));
   EXPECT_EQ(GMaterialRecords.Num(), 0);
 }
 
@@ -349,8 +349,8 @@ TEST_F(FDemoStartTest, AfterALevelEndsNothingPointsIntoIt)
   RoomController->EndPlay(EEndPlayReason::LevelTransition);
   EXPECT_EQ(GVRPlayerController, nullptr);
   EXPECT_EQ(GMaterialManagerController, nullptr);
-  EXPECT_EQ(RoomController->HbaoActor, nullptr);
-  EXPECT_EQ(RoomController->DayWeatherActor, nullptr);
+  EXPECT_EQ(RoomController->HbaoActor.Get(), nullptr);
+  EXPECT_EQ(RoomController->DayWeatherActor.Get(), nullptr);
   for (const FMaterialRecord& Record : GMaterialRecords)
   {
     EXPECT_EQ(Record.Actor, nullptr);

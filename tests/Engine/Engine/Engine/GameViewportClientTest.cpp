@@ -124,6 +124,37 @@ TEST_F(FGameViewportTest, UnhandledMovesWheelAndKeysBecomeGameInput)
   EXPECT_FALSE(Controller->GetMousePosition(X, Y));
 }
 
+// With the cursor shown a pointer move over the scene only points; a drag with a button held
+// over the scene turns the view; a press on a widget drags nothing.
+TEST_F(FGameViewportTest, WithTheCursorShownOnlyADragOverTheSceneTurns)
+{
+  int32 Clicks = 0;
+  const TSharedRef<SWidget> Panel = MakePanel(Clicks);
+  Viewport()->AddViewportWidgetContent(Panel);
+  APlayerController* Controller = World()->GetFirstPlayerController();
+  Controller->bShowMouseCursor = true;
+  auto TurnOf = [this, Controller](const FVector2D& From, const FVector2D& To, bool bHold, const FVector2D& PressAt) {
+    Driver->MoveMouseTo(From);
+    if (bHold)
+    {
+      Driver->MouseDown(PressAt);
+    }
+    GEngine->Tick(1.0f / 60.0f);
+    const float Before = Controller->GetControlRotation().Yaw;
+    Driver->MoveMouseTo(To);
+    GEngine->Tick(1.0f / 60.0f);
+    if (bHold)
+    {
+      Driver->MouseUp(To);
+    }
+    return Controller->GetControlRotation().Yaw - Before;
+  };
+  EXPECT_FLOAT_EQ(TurnOf(FVector2D(600, 300), FVector2D(610, 300), false, FVector2D()), 0.0f);
+  EXPECT_FLOAT_EQ(TurnOf(FVector2D(600, 300), FVector2D(610, 300), true, FVector2D(600, 300)), 10.0f * Controller->InputYawScale);
+  EXPECT_FLOAT_EQ(TurnOf(FVector2D(50, 20), FVector2D(60, 20), true, FVector2D(50, 20)), 0.0f);
+  EXPECT_EQ(Clicks, 1);
+}
+
 TEST_F(FGameViewportTest, ContentIsHeldWeaklyAndRemovable)
 {
   TSharedPtr<SWidget> Label = SNew(STextBlock).Text(FText::FromString(TEXT("HUD")));

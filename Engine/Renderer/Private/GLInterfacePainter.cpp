@@ -1,0 +1,547 @@
+#include "Private/GLInterfacePainter.h"
+
+#include "Containers/StringConv.h"
+#include "IImageWrapperModule.h"
+#include "Logging/LogMacros.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Private/GLPrograms.h"
+#include "Rendering/DrawElements.h"
+#include "SlateFontService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+using namespace RendererGL;
+
+DEFINE_LOG_CATEGORY_STATIC(LogInterfacePainter, Log, All);
+
+namespace
+{
+constexpr int32 AtlasSize = 1024;
+
+const char* const VertexSource = R"(#version 330 core
+layout(location = 0) in vec2 Position;
+layout(location = 1) in vec2 TexCoord;
+layout(location = 2) in vec4 Color;
+layout(location = 3) in float Fill;
+uniform vec2 ViewSize;
+out vec2 VTexCoord;
+out vec4 VColor;
+flat out int VFill;
+void main()
+{
+  VTexCoord = TexCoord;
+  VColor = Color;
+  VFill = int(Fill + 0.5);
+  gl_Position = vec4(Position.x / ViewSize.x * 2.0 - 1.0, 1.0 - Position.y / ViewSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const FragmentSource = R"(#version 330 core
+in vec2 VTexCoord;
+in vec4 VColor;
+flat in int VFill;
+uniform sampler2D Image;
+uniform sampler2D Atlas;
+out vec4 FragColor;
+void main()
+{
+  if (VFill == 0)
+  {
+    FragColor = VColor;
+  }
+  else if (VFill == 1)
+  {
+    FragColor = texture(Image, VTexCoord) * VColor;
+  }
+  else
+  {
+    FragColor = vec4(VColor.rgb, VColor.a * texture(Atlas, VTexCoord).r);
+  }
+}
+)";
+
+/** The tint as display colour (the elements' colours are linear). */
+void ToDisplay(const FLinearColor& Color, bool bDisabled, float* Out)
+{
+  const FColor Display = Color.ToFColor(true);
+  Out[0] = Display.R / 255.0f;
+  Out[1] = Display.G / 255.0f;
+  Out[2] = Display.B / 255.0f;
+  Out[3] = std::clamp(Color.A, 0.0f, 1.0f) * (bDisabled ? 0.5f : 1.0f);
+}
+}  // namespace
+
+bool FGLInterfacePainter::Create(FString& OutError)
+{
+  Program = LinkGLProgram(VertexSource, FragmentSource, OutError);
+  if (Program == 0)
+  {
+    return false;
+  }
+  ViewSizeUniform = glGetUniformLocation(Program, "ViewSize");
+  TextureUniform = glGetUniformLocation(Program, "Image");
+  AtlasUniform = glGetUniformLocation(Program, "Atlas");
+  glGenVertexArrays(1, &VertexArray);
+  glGenBuffers(1, &VertexBuffer);
+  glBindVertexArray(VertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+
+  std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
+  glGenTextures(1, &AtlasTexture);
+  glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasSize, AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, Empty.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // The atlas's first row and column stay clear.
+  AtlasX = 1;
+  AtlasY = 1;
+  return true;
+}
+
+void FGLInterfacePainter::Destroy()
+{
+  for (auto& Entry : Images)
+  {
+    glDeleteTextures(1, &Entry.second.Texture);
+  }
+  Images.clear();
+  if (Program)
+  {
+    glDeleteProgram(Program);
+    glDeleteVertexArrays(1, &VertexArray);
+    glDeleteBuffers(1, &VertexBuffer);
+    glDeleteTextures(1, &AtlasTexture);
+  }
+  Program = 0;
+}
+
+const FGLInterfacePainter::FImage* FGLInterfacePainter::FindImage(const FString& ResourceName)
+{
+  const std::string Key = ToUtf8(ResourceName);
+  const auto Found = Images.find(Key);
+  if (Found != Images.end())
+  {
+    return Found->second.Texture ? &Found->second : nullptr;
+  }
+  FImage& Image = Images[Key];
+  // A resource is a picture file: absolute, or relative to the content folder.
+  const FString File = ResourceName.StartsWith(TEXT("/")) ? ResourceName : FPaths::GameContentDir() + ResourceName;
+  TArray<uint8> Bytes;
+  const TArray<uint8>* Raw = nullptr;
+  IImageWrapperPtr Wrapper;
+  if (FFileHelper::LoadFileToArray(Bytes, *File))
+  {
+    for (EImageFormat::Type Format : {EImageFormat::PNG, EImageFormat::JPEG, EImageFormat::BMP})
+    {
+      Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
+      if (Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetRaw(ERGBFormat::RGBA, 8, Raw))
+      {
+        break;
+      }
+      Raw = nullptr;
+    }
+  }
+  if (!Raw)
+  {
+    UE_LOG(LogInterfacePainter, Warning, TEXT("The image %s does not load; its brush draws its tint"), *File);
+    return nullptr;
+  }
+  Image.Width = Wrapper->GetWidth();
+  Image.Height = Wrapper->GetHeight();
+  glGenTextures(1, &Image.Texture);
+  glBindTexture(GL_TEXTURE_2D, Image.Texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Image.Width, Image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Raw->GetData());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return &Image;
+}
+
+const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSlateFontService& Fonts, int32 FaceId,
+                                                                        int32 PixelSize, uint32 GlyphIndex)
+{
+  const auto Key = std::make_tuple(FaceId, PixelSize, GlyphIndex);
+  const auto Found = Glyphs.find(Key);
+  if (Found != Glyphs.end())
+  {
+    return &Found->second;
+  }
+  FGlyphBitmap Bitmap;
+  if (!Fonts.RenderGlyph(FaceId, PixelSize, GlyphIndex, Bitmap) || Bitmap.Width > AtlasSize - 2 || Bitmap.Height > AtlasSize - 2)
+  {
+    return nullptr;
+  }
+  if (AtlasX + Bitmap.Width + 1 > AtlasSize)
+  {
+    AtlasX = 1;
+    AtlasY += AtlasRowHeight + 1;
+    AtlasRowHeight = 0;
+  }
+  if (AtlasY + Bitmap.Height + 1 > AtlasSize)
+  {
+    // The atlas is full: the frame's glyphs start it again (drawn batches are flushed first).
+    Flush();
+    Glyphs.clear();
+    std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
+    glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, AtlasSize, AtlasSize, GL_RED, GL_UNSIGNED_BYTE, Empty.data());
+    AtlasX = 1;
+    AtlasY = 1;
+    AtlasRowHeight = 0;
+  }
+  if (Bitmap.Width > 0 && Bitmap.Height > 0)
+  {
+    glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, AtlasX, AtlasY, Bitmap.Width, Bitmap.Height, GL_RED, GL_UNSIGNED_BYTE,
+                    Bitmap.Coverage.GetData());
+  }
+  FAtlasGlyph Glyph;
+  Glyph.U0 = static_cast<float>(AtlasX) / AtlasSize;
+  Glyph.V0 = static_cast<float>(AtlasY) / AtlasSize;
+  Glyph.U1 = static_cast<float>(AtlasX + Bitmap.Width) / AtlasSize;
+  Glyph.V1 = static_cast<float>(AtlasY + Bitmap.Height) / AtlasSize;
+  Glyph.Width = Bitmap.Width;
+  Glyph.Height = Bitmap.Height;
+  Glyph.Left = Bitmap.Left;
+  Glyph.Top = Bitmap.Top;
+  AtlasX += Bitmap.Width + 1;
+  AtlasRowHeight = std::max(AtlasRowHeight, Bitmap.Height);
+  return &Glyphs.emplace(Key, Glyph).first->second;
+}
+
+void FGLInterfacePainter::Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C)
+{
+  const bool bNeedsImage = Batch.Fill == Textured;
+  const bool bSameClip = !Batches.empty() && std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor);
+  const bool bImageFits = !Batches.empty() && (!bNeedsImage || Batches.back().Texture == 0 || Batches.back().Texture == Batch.Texture);
+  if (!bSameClip || !bImageFits)
+  {
+    FBatch Next = Batch;
+    Next.Texture = bNeedsImage ? Batch.Texture : 0;
+    Next.First = static_cast<int32>(Vertices.size());
+    Next.Count = 0;
+    Batches.push_back(Next);
+  }
+  else if (bNeedsImage)
+  {
+    Batches.back().Texture = Batch.Texture;
+  }
+  const float Fill = static_cast<float>(Batch.Fill);
+  for (FVertex Vertex : {A, B, C})
+  {
+    Vertex.Fill = Fill;
+    Vertices.push_back(Vertex);
+  }
+  Batches.back().Count += 3;
+}
+
+void FGLInterfacePainter::Quad(const FBatch& Batch, float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1,
+                               const float* C)
+{
+  if (X1 <= X0 || Y1 <= Y0)
+  {
+    return;
+  }
+  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3], 0};
+  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3], 0};
+  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3], 0};
+  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3], 0};
+  Triangle(Batch, TL, TR, BR);
+  Triangle(Batch, TL, BR, BL);
+}
+
+void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FBatch& Clip)
+{
+  const FSlateBrush& Brush = Element.GetBrush();
+  if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType)
+  {
+    return;
+  }
+  float Color[4];
+  ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
+  FBatch Batch = Clip;
+  const FImage* Image = Brush.ResourceName.IsNone() ? nullptr : FindImage(Brush.ResourceName.ToString());
+  if (Image)
+  {
+    Batch.Texture = Image->Texture;
+    Batch.Fill = Textured;
+  }
+  const float X0 = Element.GetPosition().X - DrawOrigin.X;
+  const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
+  const float X3 = X0 + Element.GetSize().X;
+  const float Y3 = Y0 + Element.GetSize().Y;
+  if (Brush.DrawAs == ESlateBrushDrawType::Image || !Image)
+  {
+    Quad(Batch, X0, Y0, X3, Y3, 0, 0, 1, 1, Color);
+    return;
+  }
+  // Box and border: the margins (fractions of the image) keep the image's pixel size at the
+  // corners and edges; the middle stretches (a border leaves it out).
+  const FMargin& M = Brush.Margin;
+  const float Width = Brush.ImageSize.X > 0 ? Brush.ImageSize.X : static_cast<float>(Image->Width);
+  const float Height = Brush.ImageSize.Y > 0 ? Brush.ImageSize.Y : static_cast<float>(Image->Height);
+  const float Xs[4] = {X0, std::min(X0 + M.Left * Width, X3), std::max(X3 - M.Right * Width, X0), X3};
+  const float Ys[4] = {Y0, std::min(Y0 + M.Top * Height, Y3), std::max(Y3 - M.Bottom * Height, Y0), Y3};
+  const float Us[4] = {0, M.Left, 1 - M.Right, 1};
+  const float Vs[4] = {0, M.Top, 1 - M.Bottom, 1};
+  for (int32 Row = 0; Row < 3; ++Row)
+  {
+    for (int32 Column = 0; Column < 3; ++Column)
+    {
+      if (Row == 1 && Column == 1 && Brush.DrawAs == ESlateBrushDrawType::Border)
+      {
+        continue;
+      }
+      Quad(Batch, Xs[Column], Ys[Row], Xs[Column + 1], Ys[Row + 1], Us[Column], Vs[Row], Us[Column + 1], Vs[Row + 1], Color);
+    }
+  }
+}
+
+void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatch& Clip, const FSlateFontService& Fonts)
+{
+  const FShapedText* Shaped = Fonts.Shape(Element.GetText(), Element.GetFont());
+  if (!Shaped)
+  {
+    return;
+  }
+  float Color[4];
+  ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
+  FBatch Glyph = Clip;
+  Glyph.Fill = Coverage;
+  const FBatch& Box = Clip;
+  const float Left = std::round(Element.GetPosition().X - DrawOrigin.X);
+  float Baseline = std::round(Element.GetPosition().Y - DrawOrigin.Y + Shaped->Ascender);
+  for (const FShapedLine& Line : Shaped->Lines)
+  {
+    for (const FShapedGlyph& Shape : Line.Glyphs)
+    {
+      const float PenX = std::round(Left + Shape.X);
+      if (Shape.bMissing)
+      {
+        // A replacement box: an outline the size of a wide character's ink.
+        const float Side = std::round(Shaped->PixelSize * 0.7f);
+        const float Top = Baseline - Side;
+        const float X1 = PenX + Side * 0.85f;
+        Quad(Box, PenX, Top, X1, Top + 1, 0, 0, 1, 1, Color);
+        Quad(Box, PenX, Baseline - 1, X1, Baseline, 0, 0, 1, 1, Color);
+        Quad(Box, PenX, Top, PenX + 1, Baseline, 0, 0, 1, 1, Color);
+        Quad(Box, X1 - 1, Top, X1, Baseline, 0, 0, 1, 1, Color);
+        continue;
+      }
+      const FAtlasGlyph* Atlas = FindGlyph(Fonts, Shaped->FaceId, Shaped->PixelSize, Shape.GlyphIndex);
+      if (!Atlas || Atlas->Width == 0)
+      {
+        continue;
+      }
+      const float X = PenX + Atlas->Left;
+      const float Y = std::round(Baseline + Shape.Y) - Atlas->Top;
+      Quad(Glyph, X, Y, X + Atlas->Width, Y + Atlas->Height, Atlas->U0, Atlas->V0, Atlas->U1, Atlas->V1, Color);
+    }
+    Baseline += std::ceil(Shaped->LineHeight);
+  }
+}
+
+void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const FBatch& Clip)
+{
+  const TArray<FSlateGradientStop>& Stops = Element.GetGradientStops();
+  if (Stops.Num() == 0)
+  {
+    return;
+  }
+  const FBatch& Batch = Clip;
+  const float X0 = Element.GetPosition().X - DrawOrigin.X;
+  const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
+  const FVector2D Size = Element.GetSize();
+  // A vertical gradient's stops run across (their X); a horizontal one's down (their Y).
+  const bool bAcross = Element.GetGradientType() == Orient_Vertical;
+  auto At = [&](int32 Index) { return bAcross ? Stops[Index].Position.X : Stops[Index].Position.Y; };
+  auto ColorOf = [&](int32 Index, float* Out) {
+    const FLinearColor& C = Stops[Index].Color;
+    if (Element.IsGammaCorrected())
+    {
+      ToDisplay(C, false, Out);
+    }
+    else
+    {
+      Out[0] = C.R;
+      Out[1] = C.G;
+      Out[2] = C.B;
+      Out[3] = C.A;
+    }
+  };
+  const float Extent = bAcross ? Size.X : Size.Y;
+  std::vector<float> Edges;
+  std::vector<int32> Of;
+  Edges.push_back(0.0f);
+  Of.push_back(0);
+  for (int32 Index = 0; Index < Stops.Num(); ++Index)
+  {
+    Edges.push_back(std::clamp(At(Index), 0.0f, Extent));
+    Of.push_back(Index);
+  }
+  Edges.push_back(Extent);
+  Of.push_back(Stops.Num() - 1);
+  for (size_t Index = 0; Index + 1 < Edges.size(); ++Index)
+  {
+    if (Edges[Index + 1] <= Edges[Index])
+    {
+      continue;
+    }
+    float A[4];
+    float B[4];
+    ColorOf(Of[Index], A);
+    ColorOf(Of[Index + 1], B);
+    FVertex V[4];
+    if (bAcross)
+    {
+      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3], 0};
+    }
+    else
+    {
+      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
+    }
+    Triangle(Batch, V[0], V[1], V[2]);
+    Triangle(Batch, V[0], V[2], V[3]);
+  }
+}
+
+void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBatch& Clip)
+{
+  const TArray<FVector2D>& Points = Element.GetPoints();
+  float C[4];
+  ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, C);
+  const FBatch& Batch = Clip;
+  const float Half = std::max(0.5f, Element.GetThickness() * 0.5f);
+  const FVector2D Base = Element.GetPosition() - DrawOrigin;
+  for (int32 Index = 0; Index + 1 < Points.Num(); ++Index)
+  {
+    const FVector2D A = Base + Points[Index];
+    const FVector2D B = Base + Points[Index + 1];
+    const float DX = B.X - A.X;
+    const float DY = B.Y - A.Y;
+    const float Length = std::sqrt(DX * DX + DY * DY);
+    if (Length <= 0.0f)
+    {
+      continue;
+    }
+    const float NX = -DY / Length * Half;
+    const float NY = DX / Length * Half;
+    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    Triangle(Batch, V0, V1, V2);
+    Triangle(Batch, V0, V2, V3);
+  }
+}
+
+void FGLInterfacePainter::Flush()
+{
+  if (Vertices.empty())
+  {
+    Batches.clear();
+    return;
+  }
+  glBindVertexArray(VertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+  glActiveTexture(GL_TEXTURE0);
+  for (const FBatch& Batch : Batches)
+  {
+    glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
+    glBindTexture(GL_TEXTURE_2D, Batch.Texture);
+    glDrawArrays(GL_TRIANGLES, Batch.First, Batch.Count);
+  }
+  glBindVertexArray(0);
+  Vertices.clear();
+  Batches.clear();
+}
+
+void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin,
+                               const FSlateFontService& Fonts)
+{
+  if (!Program || Size.X <= 0 || Size.Y <= 0)
+  {
+    return;
+  }
+  DrawOrigin = Origin;
+  glViewport(0, 0, Size.X, Size.Y);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(Program);
+  glUniform2f(ViewSizeUniform, static_cast<float>(Size.X), static_cast<float>(Size.Y));
+  glUniform1i(TextureUniform, 0);
+  glUniform1i(AtlasUniform, 1);
+
+  // Layer order; one layer's elements in the order they were recorded.
+  std::vector<int32> Order(static_cast<size_t>(Elements.Num()));
+  std::iota(Order.begin(), Order.end(), 0);
+  std::stable_sort(Order.begin(), Order.end(), [&Elements](int32 A, int32 B) { return Elements[A].GetLayer() < Elements[B].GetLayer(); });
+  for (int32 Index : Order)
+  {
+    const FSlateDrawElement& Element = Elements[Index];
+    // The clipping rectangle in the target's pixels (GL's rows from the bottom).
+    const FSlateRect& ClipRect = Element.GetClippingRect();
+    const int32 Left = std::clamp(static_cast<int32>(std::floor(ClipRect.Left - Origin.X)), 0, Size.X);
+    const int32 Top = std::clamp(static_cast<int32>(std::floor(ClipRect.Top - Origin.Y)), 0, Size.Y);
+    const int32 Right = std::clamp(static_cast<int32>(std::ceil(ClipRect.Right - Origin.X)), 0, Size.X);
+    const int32 Bottom = std::clamp(static_cast<int32>(std::ceil(ClipRect.Bottom - Origin.Y)), 0, Size.Y);
+    if (Right <= Left || Bottom <= Top)
+    {
+      continue;
+    }
+    FBatch Clip;
+    Clip.Scissor[0] = Left;
+    Clip.Scissor[1] = Size.Y - Bottom;
+    Clip.Scissor[2] = Right - Left;
+    Clip.Scissor[3] = Bottom - Top;
+    switch (Element.GetElementType())
+    {
+    case FSlateDrawElement::ET_Box:
+      DrawBox(Element, Clip);
+      break;
+    case FSlateDrawElement::ET_Text:
+      DrawText(Element, Clip, Fonts);
+      break;
+    case FSlateDrawElement::ET_Gradient:
+      DrawGradient(Element, Clip);
+      break;
+    case FSlateDrawElement::ET_Line:
+      DrawLines(Element, Clip);
+      break;
+    }
+  }
+  Flush();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+}

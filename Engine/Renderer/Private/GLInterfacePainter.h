@@ -1,0 +1,92 @@
+// FGLInterfacePainter: draws a window's draw element list with OpenGL into the bound target:
+// boxes and borders from brushes (image files from the content folder, their draw types and
+// margins, tint), texts from the font service's glyphs through a glyph atlas, gradients and
+// lines, each clipped to its rectangle, in layer order (elements of one layer in the order
+// recorded).
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/String.h"
+#include "Math/IntPoint.h"
+#include "Math/Vector2D.h"
+#include "Private/GLApi.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class FSlateDrawElement;
+class FSlateFontService;
+
+class FGLInterfacePainter
+{
+public:
+  bool Create(FString& OutError);
+  void Destroy();
+
+  /** Draws the elements over the bound target of Size pixels; Origin is the window's top-left
+   *  corner in the elements' space. */
+  void Draw(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin, const FSlateFontService& Fonts);
+
+  /** How many glyphs the atlas holds. */
+  int32 GetAtlasGlyphCount() const { return static_cast<int32>(Glyphs.size()); }
+
+private:
+  /** How a vertex's pixels are coloured: its colour alone, the batch's image times the colour,
+   *  or the colour with the glyph atlas's coverage as alpha. One batch mixes all three, so only
+   *  a change of image or clipping rectangle starts a new draw. */
+  enum EFill : uint8
+  {
+    Solid,
+    Textured,
+    Coverage,
+  };
+  struct FVertex
+  {
+    float X, Y, U, V, R, G, B, A, Fill;
+  };
+  struct FBatch
+  {
+    /** The image of Textured vertices; 0 while the batch has none. */
+    GLuint Texture = 0;
+    EFill Fill = Solid;
+    int32 Scissor[4] = {0, 0, 0, 0};
+    int32 First = 0;
+    int32 Count = 0;
+  };
+  struct FAtlasGlyph
+  {
+    float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
+    int32 Width = 0, Height = 0, Left = 0, Top = 0;
+  };
+  struct FImage
+  {
+    GLuint Texture = 0;
+    int32 Width = 0;
+    int32 Height = 0;
+  };
+
+  void Quad(const FBatch& Batch, float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1, const float* Color);
+  void Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C);
+  void DrawBox(const FSlateDrawElement& Element, const FBatch& Clip);
+  void DrawText(const FSlateDrawElement& Element, const FBatch& Clip, const FSlateFontService& Fonts);
+  void DrawGradient(const FSlateDrawElement& Element, const FBatch& Clip);
+  void DrawLines(const FSlateDrawElement& Element, const FBatch& Clip);
+  const FImage* FindImage(const FString& ResourceName);
+  const FAtlasGlyph* FindGlyph(const FSlateFontService& Fonts, int32 FaceId, int32 PixelSize, uint32 GlyphIndex);
+  void Flush();
+
+  GLuint Program = 0;
+  GLint ViewSizeUniform = -1;
+  GLint TextureUniform = -1;
+  GLint AtlasUniform = -1;
+  GLuint VertexArray = 0;
+  GLuint VertexBuffer = 0;
+  GLuint AtlasTexture = 0;
+  int32 AtlasX = 0, AtlasY = 0, AtlasRowHeight = 0;
+  FVector2D DrawOrigin;
+  std::map<std::tuple<int32, int32, uint32>, FAtlasGlyph> Glyphs;
+  std::map<std::string, FImage> Images;
+  std::vector<FVertex> Vertices;
+  std::vector<FBatch> Batches;
+};

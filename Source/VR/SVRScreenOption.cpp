@@ -1,0 +1,431 @@
+// SVRScreenOption: the tool bar's construction (tips, buttons, the 30-slot column, the panorama
+// panel) and its handlers. Everything that reaches the controller goes through the HUD's weak
+// pointer: with the controller gone, the buttons do nothing.
+#include "SVRScreenOption.h"
+
+#include "Engine/Engine.h"
+#include "Engine/EngineUtils.h"
+#include "Engine/GameViewportClient.h"
+#include "GameFramework/GameUserSettings.h"
+#include "GlobalStyleSet.h"
+#include "RHI.h"
+#include "SARSetting.h"
+#include "SARToolTipButton.h"
+#include "SDialogWidget.h"
+#include "SHUDWidget.h"
+#include "SHelpBox.h"
+#include "SWebBrowser.h"
+#include "VRPlayerController.h"
+#include "Widgets/SWindow.h"
+
+namespace
+{
+/** Hidden becomes Visible, anything else Hidden. */
+void ToggleVisibility(SWidget& Widget)
+{
+  Widget.SetVisibility(Widget.GetVisibility() == EVisibility::Hidden ? EVisibility::Visible : EVisibility::Hidden);
+}
+
+/** One slot of the column: right and top, left and bottom padding 0. */
+void AddColumnSlot(SOverlay& Column, float Top, float Right, const TSharedRef<SWidget>& Content)
+{
+  Column.AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Top).Padding(FMargin(0.0f, Top, Right, 0.0f))[Content];
+}
+}  // namespace
+
+SVRScreenOption::~SVRScreenOption() = default;
+
+float SVRScreenOption::RowTop(int32 Row)
+{
+  const float Step = 400.0f / 11.0f;
+  const float Base = 80.0f + Step / 2.0f;
+  return Base + static_cast<float>(Row) * Step;
+}
+
+void SVRScreenOption::Construct(const FArguments& InArgs)
+{
+  HUDWidget = InArgs._HUDWidget;
+  const FGlobalStyle& Style = GetGlobalStyle();
+
+  SAssignNew(OpenOrCloseEditorTip, SImage).Image(&Style.OptionOpenOrCloseEditorTip);
+  SAssignNew(MoveModelTip, SImage).Image(&Style.OptionMoveModelTip);
+  SAssignNew(RecoveryTip, SImage).Image(&Style.OptionRecoveryTip);
+  SAssignNew(ScreenshotTip, SImage).Image(&Style.OptionScreenhotTip);
+  SAssignNew(ExportVideoTip, SImage).Image(&Style.ExportVideoButtonTip);
+  SAssignNew(PanoramaTip, SImage).Image(&Style.PanoPictureButtonTip);
+  SAssignNew(ScenesTagTip, SImage).Image(&Style.OptionScenesTagTip);
+  SAssignNew(SetParamTip, SImage).Image(&Style.OptionScenesSetParamTip);
+  SAssignNew(HelpTip, SImage).Image(&Style.OptionHelpTip);
+  SAssignNew(ShowModelTip, SImage).Image(&Style.OptionShowModelTip);
+  SAssignNew(SettingTip, SImage).Image(&Style.OptionSettingTip);
+  SAssignNew(JinTouTip, SImage).Image(&Style.JinTouButtonTip);
+  SAssignNew(TongDaoTip, SImage).Image(&Style.TongDaoButtonTip);
+
+  SAssignNew(SetParamButton, SARToolTipButton)
+      .ButtonStyle(&Style.SetParamTipButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnSetParamClicked)
+      .ToolTipWidget(SetParamTip);
+  SAssignNew(OpenEditorButton, SARToolTipButton)
+      .ButtonStyle(&Style.OpenEditorStyle)
+      .OnClicked(this, &SVRScreenOption::OnEditorButtonClicked)
+      .ToolTipWidget(OpenOrCloseEditorTip);
+  SAssignNew(CloseEditorButton, SARToolTipButton)
+      .ButtonStyle(&Style.CloseEditorStyle)
+      .OnClicked(this, &SVRScreenOption::OnCloseEditorClicked)
+      .ToolTipWidget(OpenOrCloseEditorTip)
+      .Visibility(EVisibility::Hidden);
+  SAssignNew(MoveButton, SARToolTipButton)
+      .ButtonStyle(&Style.MoveButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnMoveClicked)
+      .ToolTipWidget(MoveModelTip);
+  SAssignNew(FlyButton, SARToolTipButton)
+      .ButtonStyle(&Style.FlyButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnFlyClicked)
+      .ToolTipWidget(MoveModelTip)
+      .Visibility(EVisibility::Hidden);
+  const TSharedRef<SARToolTipButton> RecoveryButton = SNew(SARToolTipButton)
+                                                          .ButtonStyle(&Style.RecoveryButtonStyle)
+                                                          .OnClicked(this, &SVRScreenOption::OnRecoveryClicked)
+                                                          .ToolTipWidget(RecoveryTip);
+  SAssignNew(ScreenshotButton, SARToolTipButton)
+      .ButtonStyle(&Style.ScreenhotButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnScreenshotClicked)
+      .ToolTipWidget(ScreenshotTip);
+  SAssignNew(ExportVideoButton, SARToolTipButton)
+      .ButtonStyle(&Style.ExportVideoButton)
+      .OnClicked(this, &SVRScreenOption::OnExportVideoClicked)
+      .ToolTipWidget(ExportVideoTip);
+  SAssignNew(ScenesTagButton, SARToolTipButton)
+      .ButtonStyle(&Style.ScenesTagButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnScenesTagClicked)
+      .ToolTipWidget(ScenesTagTip);
+  SAssignNew(PanoramaButton, SARToolTipButton)
+      .ButtonStyle(&Style.PanoPictureButton)
+      .OnClicked(this, &SVRScreenOption::OnPanoramaClicked)
+      .ToolTipWidget(PanoramaTip);
+  const TSharedRef<SARToolTipButton> HelpButton = SNew(SARToolTipButton)
+                                                      .ButtonStyle(&Style.HelpStyle)
+                                                      .OnClicked(this, &SVRScreenOption::OnHelpClicked)
+                                                      .ToolTipWidget(HelpTip);
+  SAssignNew(FullScreenButton, SARToolTipButton)
+      .ButtonStyle(&Style.FullScreenButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnFullScreenClicked)
+      .ToolTipWidget(ShowModelTip)
+      .Visibility(EVisibility::Hidden);
+  SAssignNew(WindowButton, SARToolTipButton)
+      .ButtonStyle(&Style.WindowButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnWindowModeClicked)
+      .ToolTipWidget(ShowModelTip);
+  const TSharedRef<SARToolTipButton> SettingButton = SNew(SARToolTipButton)
+                                                         .ButtonStyle(&Style.SettingStyle)
+                                                         .OnClicked(this, &SVRScreenOption::OnSettingClicked)
+                                                         .ToolTipWidget(SettingTip);
+  SAssignNew(JinTouButton, SARToolTipButton)
+      .ButtonStyle(&Style.JinTouButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnJinTouClicked)
+      .ToolTipWidget(JinTouTip);
+  SAssignNew(TongDaoButton, SARToolTipButton)
+      .ButtonStyle(&Style.TongDaoButtonStyle)
+      .OnClicked(this, &SVRScreenOption::OnTongDaoClicked)
+      .ToolTipWidget(TongDaoTip);
+  SAssignNew(BackgroundButton, SButton).ButtonStyle(&Style.BgButtonStyle);
+
+  TSharedRef<SOverlay> Column = SNew(SOverlay);
+  AddColumnSlot(*Column, 0.0f, 24.0f, SetParamTip.ToSharedRef());
+  AddColumnSlot(*Column, 38.0f, 22.0f, OpenOrCloseEditorTip.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(0) + 1.0f, 33.0f, MoveModelTip.ToSharedRef());
+  const TSharedPtr<SImage> RowTips[] = {RecoveryTip, ScreenshotTip, ExportVideoTip, ScenesTagTip, PanoramaTip,
+                                        HelpTip,     ShowModelTip,  SettingTip,     JinTouTip,    TongDaoTip};
+  for (int32 Row = 1; Row <= 10; ++Row)
+  {
+    AddColumnSlot(*Column, RowTop(Row), 33.0f, RowTips[Row - 1].ToSharedRef());
+  }
+  AddColumnSlot(*Column, 0.0f, 4.0f, SetParamButton.ToSharedRef());
+  AddColumnSlot(*Column, 36.0f, 0.0f, OpenEditorButton.ToSharedRef());
+  AddColumnSlot(*Column, 36.0f, 0.0f, CloseEditorButton.ToSharedRef());
+  AddColumnSlot(*Column, 80.0f, 4.0f, BackgroundButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(0), 5.0f, MoveButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(0), 5.0f, FlyButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(1), 7.0f, RecoveryButton);
+  AddColumnSlot(*Column, RowTop(2), 8.5f, ScreenshotButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(3), 7.0f, ExportVideoButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(4), 8.5f, ScenesTagButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(5), 8.5f, PanoramaButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(6), 7.0f, HelpButton);
+  AddColumnSlot(*Column, RowTop(7), 8.0f, FullScreenButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(7), 8.0f, WindowButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(8), 5.5f, SettingButton);
+  AddColumnSlot(*Column, RowTop(9), 8.0f, JinTouButton.ToSharedRef());
+  AddColumnSlot(*Column, RowTop(10), 8.0f, TongDaoButton.ToSharedRef());
+  ChildSlot[Column];
+
+  SAssignNew(PanoramaPanel, SBox)
+  [
+    SNew(SOverlay)
+    + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)
+    [
+      SAssignNew(PanoramaPanelImage, SImage).Image(&Style.Screenhoting)
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0.0f, 85.0f, 0.0f, 0.0f))
+    [
+      SAssignNew(PanoramaSavedNotice, SBox)
+      [
+        SNew(SOverlay)
+        + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(130.0f, 5.0f, 0.0f, 0.0f))
+        [
+          SNew(SImage).Image(&Style.PanoPictureCompleteTip)
+        ]
+        + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(205.0f, 5.0f, 0.0f, 0.0f))
+        [
+          SNew(STextBlock).Text(FText::FromString(TEXT("VR照片保存成功!"))).TextStyle(&Style.DialogText)
+        ]
+        + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(200.0f, 30.0f, 0.0f, 0.0f))
+        [
+          SNew(SButton)
+              .Text(FText::FromString(TEXT("预览VR照片")))
+              .TextStyle(&Style.DialogButtonYesText)
+              .ButtonStyle(&Style.DialogButtonYes)
+              .OnClicked(this, &SVRScreenOption::OnPanoramaDetailClicked)
+        ]
+      ]
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Top).Padding(FMargin(0.0f, 200.0f, 0.0f, 0.0f))
+    [
+      SAssignNew(PanoramaBrowser, SWebBrowser)
+          .InitialURL(FString())
+          .ShowControls(false)
+          .SupportsTransparency(false)
+          .ViewportSize(FVector2D(450.0f, 220.0f))
+          .Visibility(EVisibility::Hidden)
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Top).Padding(FMargin(0.0f, 20.0f, 22.0f, 0.0f))
+    [
+      SAssignNew(PanoramaCloseButton, SButton)
+          .ButtonStyle(&Style.DialogButtonClose)
+          .OnClicked(this, &SVRScreenOption::OnPanoramaPanelCloseClicked)
+          .Visibility(EVisibility::Hidden)
+    ]
+  ];
+
+  SetFullScreen(true);
+}
+
+void SVRScreenOption::CallFirstActorFunction(const TCHAR* FunctionName) const
+{
+  AVRPlayerController* Controller = HUDWidget->OwnerController.Get();
+  if (!Controller)
+  {
+    return;
+  }
+  for (TActorIterator<AActor> It(Controller->GetWorld()); It; ++It)
+  {
+    if (UFunction* Function = It->FindFunction(FName(FunctionName)))
+    {
+      It->ProcessEvent(Function, nullptr);
+      return;
+    }
+  }
+}
+
+FReply SVRScreenOption::OnSetParamClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnEditorButtonClicked()
+{
+  OpenEditorButton->SetVisibility(EVisibility::Hidden);
+  CloseEditorButton->SetVisibility(EVisibility::Visible);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnCloseEditorClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnMoveClicked()
+{
+  AVRPlayerController* Controller = HUDWidget->OwnerController.Get();
+  if (!Controller)
+  {
+    return FReply::Handled();
+  }
+  Controller->ChangeCharacter();
+  MoveButton->SetVisibility(EVisibility::Hidden);
+  FlyButton->SetVisibility(EVisibility::Visible);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnFlyClicked()
+{
+  AVRPlayerController* Controller = HUDWidget->OwnerController.Get();
+  if (!Controller)
+  {
+    return FReply::Handled();
+  }
+  Controller->ChangeCharacter();
+  FlyButton->SetVisibility(EVisibility::Hidden);
+  MoveButton->SetVisibility(EVisibility::Visible);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnRecoveryClicked()
+{
+  if (AVRPlayerController* Controller = HUDWidget->OwnerController.Get())
+  {
+    Controller->RecoveryDefault();
+  }
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnScreenshotClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnExportVideoClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnScenesTagClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnPanoramaClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnHelpClicked()
+{
+  if (HUDWidget->OwnerController.IsValid())
+  {
+    ToggleVisibility(*HUDWidget->HelpBox);
+  }
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::HideHelpBox()
+{
+  HUDWidget->HelpBox->SetVisibility(EVisibility::Hidden);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnFullScreenClicked()
+{
+  SetFullScreen(true);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnWindowModeClicked()
+{
+  SetFullScreen(false);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnSettingClicked()
+{
+  if (HUDWidget->OwnerController.IsValid())
+  {
+    HUDWidget->SettingWidget->Open();
+  }
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnJinTouClicked()
+{
+  CallFirstActorFunction(TEXT("JingTouFun"));
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnTongDaoClicked()
+{
+  CallFirstActorFunction(TEXT("toggleColorFun"));
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnPanoramaDetailClicked()
+{
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnPanoramaPanelCloseClicked()
+{
+  const TSharedPtr<SDialogWidget>& Dialog = HUDWidget->DialogWidget;
+  if (!Dialog.IsValid() || Dialog->GetVisibility() != EVisibility::Visible)
+  {
+    return FReply::Handled();
+  }
+  Dialog->Hide();
+  PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
+  PanoramaCloseButton->SetVisibility(EVisibility::Hidden);
+  PanoramaBrowser->SetVisibility(EVisibility::Hidden);
+  return FReply::Handled();
+}
+
+FReply SVRScreenOption::OnLightSwitchClicked(int32)
+{
+  // The two buttons a mode would swap are not built, so only the switch itself is made.
+  if (AVRPlayerController* Controller = HUDWidget->OwnerController.Get())
+  {
+    Controller->SwitchLight(0);
+  }
+  return FReply::Handled();
+}
+
+void SVRScreenOption::ShowPanoramaPage()
+{
+  PanoramaPanelImage->SetImage(&GetGlobalStyle().PanoPictureDialogBg);
+  PanoramaCloseButton->SetVisibility(EVisibility::Visible);
+  PanoramaBrowser->SetVisibility(EVisibility::Visible);
+  PanoramaSavedNotice->SetVisibility(EVisibility::Visible);
+}
+
+void SVRScreenOption::SetFullScreen(bool bFullScreen)
+{
+  AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
+  if (!Controller)
+  {
+    return;
+  }
+  UGameUserSettings* UserSettings = GEngine ? GEngine->GetGameUserSettings() : nullptr;
+  if (!bFullScreen)
+  {
+    WindowButton->SetVisibility(EVisibility::Hidden);
+    FullScreenButton->SetVisibility(EVisibility::Visible);
+    if (UserSettings)
+    {
+      const FIntPoint Size = UserSettings->GetScreenResolution();
+      UserSettings->RequestResolutionChange(Size.X, Size.Y, EWindowMode::Windowed, true);
+    }
+    return;
+  }
+  FullScreenButton->SetVisibility(EVisibility::Hidden);
+  WindowButton->SetVisibility(EVisibility::Visible);
+  FScreenResolutionArray Resolutions;
+  FString Size;
+  if (RHIGetAvailableResolutions(Resolutions, true) && Resolutions.Num() > 0)
+  {
+    const FScreenResolutionRHI& Largest = Resolutions[Resolutions.Num() - 1];
+    Size = FString::Printf(TEXT("%dx%d"), static_cast<int32>(Largest.Width), static_cast<int32>(Largest.Height));
+    UE_LOG(LogTemp, Warning, TEXT("ResolutionsArray.Width: %d And ResolutionsArray.Height: %d"),
+           static_cast<int32>(Largest.Width), static_cast<int32>(Largest.Height));
+  }
+  else
+  {
+    const FIntPoint Resolution = UserSettings ? UserSettings->GetScreenResolution() : FIntPoint(1280, 720);
+    Size = FString::Printf(TEXT("%dx%d"), Resolution.X, Resolution.Y);
+    UE_LOG(LogTemp, Warning, TEXT("GetScreenResolution.X: %d And GetScreenResolution.Y: %d"), Resolution.X,
+           Resolution.Y);
+  }
+  Controller->ConsoleCommand(TEXT("r.SetRes ") + Size, true);
+  // Without a game window (a headless run) there is nothing to move; the rest still applies.
+  const TSharedPtr<SWindow> Window = GEngine && GEngine->GameViewport ? GEngine->GameViewport->GetWindow() : nullptr;
+  if (Window.IsValid())
+  {
+    Window->MoveWindowTo(FVector2D(0.0f, 0.0f));
+  }
+}
