@@ -8,6 +8,7 @@
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
 #include "SParamAdjust.h"
+#include "SSImageFilter.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "VRPlayerController.h"
@@ -41,6 +42,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   ];
   SAssignNew(HelpBox, SHelpBox).HUDWidget(this);
   SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
+  SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
 
   ChildSlot.HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SAssignNew(Overlay, SOverlay)];
@@ -49,6 +51,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[HelpBox.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Center)[ToolColumn];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[FilterPanelWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[DialogWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SpeedWidget.ToSharedRef()];
 

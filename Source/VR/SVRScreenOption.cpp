@@ -13,6 +13,7 @@
 #include "SARToolTipButton.h"
 #include "SDialogWidget.h"
 #include "SHUDWidget.h"
+#include "SSImageFilter.h"
 #include "SHelpBox.h"
 #include "SWebBrowser.h"
 #include "VRPlayerController.h"
@@ -281,6 +282,10 @@ FReply SVRScreenOption::OnRecoveryClicked()
 
 FReply SVRScreenOption::OnScreenshotClicked()
 {
+  if (HUDWidget && HUDWidget->FilterPanelWidget.IsValid())
+  {
+    HUDWidget->FilterPanelWidget->ShowFilterPanel(PanoramaFilePath);
+  }
   return FReply::Handled();
 }
 

@@ -26,6 +26,7 @@
 #include "SParamAdjust.h"
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
+#include "SSImageFilter.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "SWebBrowser.h"
@@ -292,10 +293,11 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
       {"HelpBox", Hud.HelpBox, 2, true, FSlateRect(0, 0, 1920, 1080)},
       {"ToolColumn", Column, 3, true, FSlateRect(1620, 215, 1920, 865)},
       {"SettingWidget", Hud.SettingWidget, 4, false, FSlateRect(0, 0, 1920, 1080)},
-      {"DialogWidget", Hud.DialogWidget, 5, false, FSlateRect(0, 0, 1920, 1080)},
-      {"SpeedWidget", Hud.SpeedWidget, 6, false, FSlateRect(0, 0, 1920, 1080)},
+      {"FilterPanelWidget", Hud.FilterPanelWidget, 5, false, FSlateRect(0, 0, 1920, 1080)},
+      {"DialogWidget", Hud.DialogWidget, 6, false, FSlateRect(0, 0, 1920, 1080)},
+      {"SpeedWidget", Hud.SpeedWidget, 7, false, FSlateRect(0, 0, 1920, 1080)},
   };
-  ASSERT_EQ(Slots.Num(), 7);
+  ASSERT_EQ(Slots.Num(), 8);
   for (const FCase& Case : Cases)
   {
     SCOPED_TRACE(Case.Name);
@@ -318,7 +320,7 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   EXPECT_FALSE(Hud.ScenesTagWidget.IsValid());
   EXPECT_FALSE(Hud.ExportVideoWidget.IsValid());
   EXPECT_FALSE(Hud.ExportVideoSettingWidget.IsValid());
-  EXPECT_FALSE(Hud.FilterPanelWidget.IsValid());
+  EXPECT_TRUE(Hud.FilterPanelWidget.IsValid());
 
   // The column: the tool bar at its top right, the music bar 520 down and 1 in from the right.
   Driver->Tick();
