@@ -38,6 +38,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -279,8 +280,8 @@ TEST_F(FImageFilterGLTest, NoFilterRunsNoProgramAndStillUploads)
   EXPECT_TRUE(FiledUpload() == ReadBytes(Shot)) << "the stand-in did not receive the screenshot as it is";
 }
 
-// A list naming an export the library lacks, and a texture filter whose pictures are gone: the
-// program fails, the user is told so, nothing is announced as saved, and the screenshot still goes.
+// A list naming an export the library lacks, a texture filter whose pictures are gone, no program
+// at all: the user is told so, nothing is announced as saved, and the screenshot still goes.
 TEST_F(FImageFilterGLTest, AFailingFilterProgramIsReportedAndTheScreenshotStillUploads)
 {
   struct FCase
@@ -288,13 +289,14 @@ TEST_F(FImageFilterGLTest, AFailingFilterProgramIsReportedAndTheScreenshotStillU
     const char* Name;
     std::function<void(const fs::path&)> Break;
     int32 Option;
+    const char* Notice;
   };
   const FCase Cases[] = {
       {"unknown export",
        [](const fs::path& Folder) {
          std::ofstream(Folder / "Ombrelia.json") << R"({"ImageFilter": [{"ImageFilterName": "坏", "Filter": "NoSuchFilter", "Params": {}}]})";
        },
-       1},
+       1, "滤镜处理失败，退出码 5"},
       {"missing texture",
        [](const fs::path& Folder) {
          for (const fs::directory_entry& Item : fs::directory_iterator(Folder))
@@ -305,7 +307,8 @@ TEST_F(FImageFilterGLTest, AFailingFilterProgramIsReportedAndTheScreenshotStillU
            }
          }
        },
-       7},
+       7, "滤镜处理失败，退出码 6"},
+      {"no program", [](const fs::path& Folder) { fs::remove(Folder / "Ombrelia.exe"); }, 3, "滤镜程序无法启动"},
   };
   for (const FCase& Case : Cases)
   {
@@ -320,7 +323,7 @@ TEST_F(FImageFilterGLTest, AFailingFilterProgramIsReportedAndTheScreenshotStillU
     const std::vector<std::string> Texts = NoticeTexts();
     ASSERT_EQ(Texts.size(), 1u);
     EXPECT_NE(Texts[0], SavedAs);
-    EXPECT_NE(Texts[0].find("滤镜处理失败"), std::string::npos) << Texts[0];
+    EXPECT_EQ(Texts[0], Case.Notice);
     EXPECT_TRUE(FiledUpload() == ReadBytes(Shots / "HighresScreenshot00000.png")) << "the stand-in did not receive the screenshot as it is";
   }
 }
@@ -341,4 +344,66 @@ TEST_F(FImageFilterGLTest, AScreenshotThatNeverAppearsEndsTheRunWithAMessage)
   ASSERT_EQ(Texts.size(), 1u);
   EXPECT_NE(Texts[0].find("截图超时"), std::string::npos) << Texts[0];
   EXPECT_TRUE(Uploads().empty());
+}
+
+// A filter program that never ends, put in place of the staged one: it receives the number and the
+// whole screenshot path as its two arguments while the game keeps running; the program's limit, and
+// the close button during the run, stop it and give the screen back. Only the limit uploads.
+TEST_F(FImageFilterGLTest, AProgramThatNeverEndsIsStoppedByItsLimitOrByClosing)
+{
+  struct FCase
+  {
+    const char* Name;
+    bool bClose;
+    const char* Notice;
+    size_t UploadCount;
+  };
+  const FCase Cases[] = {
+      {"time limit", false, "滤镜程序运行超时", 1},
+      {"close button", true, "拍照已取消", 0},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    TearDown();
+    SetUp();
+    const fs::path Program = Root / "Ombrelia" / "Ombrelia.exe";
+    fs::remove(Program);
+    std::ofstream(Program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\necho $$ > pid.txt\nexec sleep 600\n";
+    fs::permissions(Program, fs::perms::owner_all);
+    StartGame(Shots);
+    RunFilter(3);
+    const fs::path PidFile = Root / "Ombrelia" / "pid.txt";
+    ASSERT_TRUE(FramesUntil([&] { return fs::exists(PidFile) && fs::file_size(PidFile) > 0; }));
+    Frames(30);
+    EXPECT_TRUE(Panel->IsRunning());
+    const std::string Shot = (Shots / "HighresScreenshot00000.png").string();
+    EXPECT_EQ(ReadBytes(Root / "Ombrelia" / "args.txt"), "3\n" + Shot + "\n");
+    const pid_t Pid = static_cast<pid_t>(std::stol(ReadBytes(PidFile)));
+    ASSERT_EQ(kill(Pid, 0), 0);
+
+    if (Case.bClose)
+    {
+      Panel->OnCloseClicked();
+    }
+    else
+    {
+      Frames(static_cast<int32>(SSImageFilter::FilterTimeLimit * 30) + 10);
+    }
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(Panel->GetVisibility(), EVisibility::Hidden);
+    EXPECT_TRUE(FramesUntil([Pid] { return kill(Pid, 0) != 0; })) << "the program still runs";
+    const std::vector<std::string> Texts = NoticeTexts();
+    ASSERT_EQ(Texts.size(), 1u);
+    EXPECT_NE(Texts[0].find(Case.Notice), std::string::npos) << Texts[0];
+    if (Case.UploadCount > 0)
+    {
+      EXPECT_TRUE(FiledUpload() == ReadBytes(Shot)) << "the stand-in did not receive the screenshot as it is";
+    }
+    else
+    {
+      Frames(30);
+      EXPECT_TRUE(Uploads().empty());
+    }
+  }
 }
