@@ -13,14 +13,24 @@ function(vr_warnings target)
   endif()
 endfunction()
 
-# vr_module(NAME SOURCES ... DEPS ...): one platform-layer module, a static library whose public
-# headers sit beside its sources.
+# vr_module(NAME SOURCES ... DEPS ...): one platform-layer module, whose public headers sit beside
+# its sources. Its code is the static library NAMEArchive; NAME, the target everything else links,
+# brings that archive in whole, so that no static registrant of the module (its module, classes,
+# console variables) is ever dropped by the linker, whether or not code names it. More sources:
+# vr_module_sources(NAME ...).
 function(vr_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${M_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
-  vr_warnings(${name})
+  add_library(${name}Archive STATIC ${M_SOURCES})
+  set_target_properties(${name}Archive PROPERTIES OUTPUT_NAME ${name})
+  target_include_directories(${name}Archive PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}Archive PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  vr_warnings(${name}Archive)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}Archive>")
+endfunction()
+
+function(vr_module_sources name)
+  target_sources(${name}Archive PRIVATE ${ARGN})
 endfunction()
 
 # vr_test(NAME SOURCES ... LIBS ... [LABELS ...]): one GoogleTest suite run by CTest. Suites

@@ -4,6 +4,7 @@
 #include "CurlHttpRequest.h"
 #include "CurlHttpThread.h"
 #include "HttpLog.h"
+#include "Modules/ModuleManager.h"
 
 #include <curl/curl.h>
 
@@ -27,17 +28,23 @@ const TCHAR* EHttpRequestStatus::ToString(Type Status)
   return TEXT("Unknown");
 }
 
+IMPLEMENT_MODULE(FHttpModule, HTTP)
+
 FHttpModule& FHttpModule::Get()
 {
-  static FHttpModule Module;
-  return Module;
+  return FModuleManager::LoadModuleChecked<FHttpModule>(TEXT("HTTP"));
+}
+
+FHttpModule* FHttpModule::GetIfLoaded()
+{
+  return static_cast<FHttpModule*>(FModuleManager::Get().GetModule(TEXT("HTTP")));
 }
 
 FHttpModule::FHttpModule()
 {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  // The worker posts to the game-thread queue until this module is destroyed; touching the queue
-  // now makes it older than the module, so it is destroyed after it at exit.
+  // The worker posts to the game-thread queue until this module shuts down; touching the queue
+  // now makes it older than the module, so it is destroyed after the module at exit.
   AsyncTask(ENamedThreads::GameThread, [] {});
 }
 
@@ -78,7 +85,12 @@ void FHttpModule::StartTransfer(const TSharedRef<FCurlHttpRequest>& Request, con
   const uint64 Id = Transfer->Id;
   if (bRefused)
   {
-    AsyncTask(ENamedThreads::GameThread, [Id] { FHttpModule::Get().OnTransferFinished(Id); });
+    AsyncTask(ENamedThreads::GameThread, [Id] {
+      if (FHttpModule* Module = GetIfLoaded())
+      {
+        Module->OnTransferFinished(Id);
+      }
+    });
     return;
   }
   if (!Thread.IsValid())
@@ -89,12 +101,22 @@ void FHttpModule::StartTransfer(const TSharedRef<FCurlHttpRequest>& Request, con
       [](const std::shared_ptr<FCurlTransfer>& Reported)
       {
         const uint64 ReportedId = Reported->Id;
-        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferProgress(ReportedId); });
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] {
+          if (FHttpModule* Module = GetIfLoaded())
+          {
+            Module->OnTransferProgress(ReportedId);
+          }
+        });
       },
       [](const std::shared_ptr<FCurlTransfer>& Reported)
       {
         const uint64 ReportedId = Reported->Id;
-        AsyncTask(ENamedThreads::GameThread, [ReportedId] { FHttpModule::Get().OnTransferFinished(ReportedId); });
+        AsyncTask(ENamedThreads::GameThread, [ReportedId] {
+          if (FHttpModule* Module = GetIfLoaded())
+          {
+            Module->OnTransferFinished(ReportedId);
+          }
+        });
       }));
   }
   Thread->AddTransfer(Transfer);

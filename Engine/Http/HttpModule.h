@@ -1,4 +1,4 @@
-// FHttpModule: the HTTP service of the platform layer. Requests are made, configured and started
+// FHttpModule: the HTTP service of the platform layer, the module "HTTP". Requests are made, configured and started
 // on the game thread; one worker thread runs every transfer on libcurl's multi interface and hands
 // progress and completions to the game-thread task queue, which the engine loop pumps each frame,
 // so delegates never run on the worker.
@@ -7,6 +7,7 @@
 #include "Containers/Map.h"
 #include "HAL/Platform.h"
 #include "Interfaces/IHttpRequest.h"
+#include "Modules/ModuleInterface.h"
 #include "Templates/SharedPointer.h"
 #include "Templates/UniquePtr.h"
 
@@ -16,9 +17,10 @@ class FCurlHttpRequest;
 class FCurlHttpThread;
 struct FCurlTransfer;
 
-class FHttpModule
+class FHttpModule : public IModuleInterface
 {
 public:
+  /** The module, loaded through the module manager when it was not yet. */
   static FHttpModule& Get();
 
   // A new request, not started.
@@ -32,16 +34,18 @@ public:
 
   // Stops the worker thread and waits for it. Requests still in flight are dropped: their
   // completions never run and their status becomes Failed. A later request starts a new worker.
-  void ShutdownModule();
+  void ShutdownModule() override;
 
-  ~FHttpModule();
+  FHttpModule();
+  ~FHttpModule() override;
   FHttpModule(const FHttpModule&) = delete;
   FHttpModule& operator=(const FHttpModule&) = delete;
 
 private:
   friend class FCurlHttpRequest;
 
-  FHttpModule();
+  /** The loaded module, or null once it is shut down (a worker's late report then does nothing). */
+  static FHttpModule* GetIfLoaded();
 
   // The module keeps Request until its completion has run. A refused transfer completes at the
   // next pump without reaching the worker.

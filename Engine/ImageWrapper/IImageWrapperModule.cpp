@@ -3,11 +3,13 @@
 #include "Formats/BmpImageWrapper.h"
 #include "Formats/JpegImageWrapper.h"
 #include "Formats/PngImageWrapper.h"
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(IImageWrapperModule, ImageWrapper)
 
 IImageWrapperModule& IImageWrapperModule::Get()
 {
-  static IImageWrapperModule Module;
-  return Module;
+  return FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper"));
 }
 
 IImageWrapperPtr IImageWrapperModule::CreateImageWrapper(const EImageFormat::Type InFormat) const

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "IImageWrapper.h"
+#include "Modules/ModuleInterface.h"
 
-class IImageWrapperModule
+class IImageWrapperModule : public IModuleInterface
 {
 public:
-  // The module's one instance.
+  // The module, loaded through the module manager when it was not yet (what
+  // FModuleManager::LoadModuleChecked<IImageWrapperModule>("ImageWrapper") returns).
   static IImageWrapperModule& Get();
 
   // A new, empty wrapper for InFormat; null for a format the module has no wrapper for.

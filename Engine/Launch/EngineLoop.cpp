@@ -16,6 +16,7 @@
 #include "Misc/CoreDelegates.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "RendererModule.h"
 #include "RendererViewport.h"
 #include "RHI.h"
 #include "SDLWindow.h"
@@ -194,7 +195,7 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
       }
     };
   }
-  AppliedSetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"))->GetString();
+  AppliedSetRes = CVarSetRes.GetValueOnGameThread();
   RunExecCmds();
   LastFrameSeconds = FPlatformTime::Seconds();
   return true;
@@ -235,8 +236,7 @@ bool FEngineLoop::ParseSetRes(const FString& Value, FIntPoint& OutSize, bool& bO
 
 void FEngineLoop::ApplySetRes()
 {
-  const IConsoleVariable* SetRes = IConsoleManager::Get().FindConsoleVariable(TEXT("r.SetRes"));
-  const FString Value = SetRes ? SetRes->GetString() : FString();
+  const FString Value = CVarSetRes.GetValueOnGameThread();
   if (Value == AppliedSetRes)
   {
     return;
@@ -392,7 +392,7 @@ bool FEngineLoop::Tick()
       FVector2D ViewportSize;
       GEngine->GameViewport->GetViewportSize(ViewportSize);
       const FIntPoint Size(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
-      const float Percentage = IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"))->GetFloat();
+      const float Percentage = CVarScreenPercentage.GetValueOnGameThread();
       TArray<FColor> Pixels;
       if (RendererViewport->DrawFrame(GEngine->GetGameWorld(), Size, Percentage, GEngine->GameViewport->GetWindow(), Pixels))
       {

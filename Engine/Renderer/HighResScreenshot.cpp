@@ -17,10 +17,6 @@ bool GIsHighResScreenshot = false;
 uint32 GScreenshotResolutionX = 0;
 uint32 GScreenshotResolutionY = 0;
 
-// Links the module's registration (RendererModule.cpp) into every program that uses this file.
-extern const bool GRendererModuleLinked;
-[[gnu::used]] static const bool* const GRendererModuleAnchor = &GRendererModuleLinked;
-
 namespace
 {
 const TCHAR* const HighResShotCommand = TEXT("HighResShot");

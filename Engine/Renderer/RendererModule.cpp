@@ -6,6 +6,13 @@
 #include "Modules/ModuleManager.h"
 #include "RenderingThread.h"
 
+TAutoConsoleVariable<float> CVarScreenPercentage(
+  TEXT("r.ScreenPercentage"), 100.0f,
+  TEXT("Size of the rendered scene in percent of the viewport; the picture is scaled to fit."));
+TAutoConsoleVariable<FString> CVarSetRes(
+  TEXT("r.SetRes"), FString(),
+  TEXT("Requested display resolution, for example 1280x720 (w for a window, f for full screen)."));
+
 void FRendererModule::StartupModule()
 {
   if (GUseThreadedRendering)
@@ -22,7 +29,3 @@ void FRendererModule::ShutdownModule()
 }
 
 IMPLEMENT_MODULE(FRendererModule, Renderer)
-
-// Taken by the render-thread and screenshot code, so that a program using either links this file
-// and with it the module's registration.
-extern const bool GRendererModuleLinked = true;

@@ -96,7 +96,7 @@ FRendererViewport* InstallRendererViewport(UGameViewportClient* GameViewport, bo
   {
     // A windowed run draws every frame; a headless one draws only what is asked for, so the
     // stage then only takes a pending screenshot.
-    GEngine->AddPostWorldTickStage(TEXT("Render"), [Viewport, bPresentingWindow](float) {
+    GEngine->SetRenderStage([Viewport, bPresentingWindow](float) {
       if (GEngine && bPresentingWindow)
       {
         Viewport->DrawWorld(GEngine->GetGameWorld(), Viewport->GetSizeXY());

@@ -2,7 +2,7 @@
 // as it is at that moment, from the first player's view point at the viewport's size (or the
 // panorama around it while the world's environment is in panorama mode), so a capture right after
 // the camera moved shows the new pose. With a presenting window it also draws once every frame,
-// as the frame's "Render" stage.
+// as the frame's Render stage.
 #pragma once
 
 #include "Engine/GameViewportClient.h"
@@ -52,7 +52,7 @@ private:
 
 /** Makes the renderer viewport (once per process; later calls reuse it) and installs it on
  *  GameViewport, keeping the viewport's size. With bPresentingWindow it also registers the
- *  frame's "Render" stage with GEngine, drawing every frame; headless runs leave it out and draw
+ *  frame's Render stage with GEngine, drawing every frame; headless runs leave it out and draw
  *  when pixels are read. Null, with the reason in OutError when given, when no renderer can be
  *  made. */
 FRendererViewport* InstallRendererViewport(UGameViewportClient* GameViewport, bool bPresentingWindow = false,

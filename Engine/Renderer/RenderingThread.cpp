@@ -17,10 +17,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogRenderingThread, Log, All);
 
 bool GUseThreadedRendering = true;
 
-// Links the module's registration (RendererModule.cpp) into every program that uses this file.
-extern const bool GRendererModuleLinked;
-[[gnu::used]] static const bool* const GRendererModuleAnchor = &GRendererModuleLinked;
-
 namespace
 {
 FRHICommandListImmediate GImmediateCommandList;

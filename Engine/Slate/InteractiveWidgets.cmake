@@ -1,5 +1,5 @@
 # The interactive widgets of the Slate module: inputs, lists, notifications and their kin.
-target_sources(Slate PRIVATE
+vr_module_sources(Slate
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SCheckBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SEditableTextBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Widgets/Input/SSlider.cpp

@@ -102,14 +102,7 @@ IConsoleManager& IConsoleManager::Get()
   return *Manager;
 }
 
-IConsoleManager::IConsoleManager()
-{
-  // The engine's variables that the game sets through console lines.
-  RegisterConsoleVariable(TEXT("r.ScreenPercentage"), 100.0f,
-                          TEXT("Size of the rendered scene in percent of the viewport; the picture is scaled to fit."));
-  RegisterConsoleVariable(TEXT("r.SetRes"), FString(),
-                          TEXT("Requested display resolution, for example 1280x720 (w for a window, f for full screen)."));
-}
+IConsoleManager::IConsoleManager() = default;
 
 IConsoleObject* IConsoleManager::FindObject(const FString& Name) const
 {

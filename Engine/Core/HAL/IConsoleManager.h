@@ -1,7 +1,7 @@
 // The console: named variables (integer, float or text) and named commands, reached through
 // IConsoleManager::Get(). A console line "name value" sets a variable, "name args" runs a
-// command; names are compared without case. The engine's own variables are registered when the
-// manager is first used.
+// command; names are compared without case. Each module registers its own variables, the
+// engine's at static initialisation through TAutoConsoleVariable.
 #pragma once
 
 #include "Containers/Array.h"
@@ -9,9 +9,11 @@
 #include "Containers/String.h"
 #include "Delegates/Delegate.h"
 #include "HAL/Platform.h"
+#include "Misc/AssertionMacros.h"
 #include "Templates/UniquePtr.h"
 
 #include <mutex>
+#include <type_traits>
 
 // A command's handler: the words of the line after the command's name.
 DECLARE_DELEGATE_OneParam(FConsoleCommandWithArgsDelegate, const TArray<FString>&);
@@ -124,4 +126,40 @@ private:
   mutable std::recursive_mutex Mutex;
   TMap<FString, TUniquePtr<IConsoleObject>> Objects;
   TArray<FString> ExecutedCommands;
+};
+
+/** A console variable that the module owning it registers at static initialisation (a static of
+ *  the module); it lives for the whole process. T is int32, float or FString. */
+template <class T>
+class TAutoConsoleVariable
+{
+public:
+  TAutoConsoleVariable(const TCHAR* Name, const T& DefaultValue, const TCHAR* Help)
+    : Variable(IConsoleManager::Get().RegisterConsoleVariable(Name, DefaultValue, Help))
+  {
+    checkf(Variable != nullptr, "A console command already has the name of this variable");
+  }
+
+  IConsoleVariable* operator->() const { return Variable; }
+  IConsoleVariable& AsVariable() const { return *Variable; }
+
+  T GetValueOnGameThread() const
+  {
+    if constexpr (std::is_same_v<T, int32>)
+    {
+      return Variable->GetInt();
+    }
+    else if constexpr (std::is_same_v<T, float>)
+    {
+      return Variable->GetFloat();
+    }
+    else
+    {
+      static_assert(std::is_same_v<T, FString>, "a console variable holds an int32, a float or an FString");
+      return Variable->GetString();
+    }
+  }
+
+private:
+  IConsoleVariable* const Variable;
 };

@@ -5,6 +5,7 @@
 
 #include "Containers/StringConv.h"
 #include "Content/ContentRegistry.h"
+#include "Modules/ModuleManager.h"
 #include "Script/BlueprintGeneratedClass.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectInternals.h"
@@ -317,6 +318,18 @@ bool IsObjectSystemStarted()
 
 void UObjectInitialize()
 {
+  if (!GObjectSystemStarted)
+  {
+    // A module loaded from now on gets the classes it queued constructed right after its start-up.
+    // Statically linked modules queue theirs before main, so the queue is empty by then unless a
+    // registrant ran late; a module loaded on a worker thread then touches no object.
+    FModuleManager::Get().SetProcessLoadedObjectsCallback([] {
+      if (!Queue().Classes.empty() || !Queue().Structs.empty())
+      {
+        UObjectInitialize();
+      }
+    });
+  }
   GObjectSystemStarted = true;
   if (GProcessingQueue)
   {

@@ -103,17 +103,7 @@ bool UEngine::Start(int32 SizeX, int32 SizeY)
   // The window exists before the start level begins play, so that the game can title it and add
   // its widgets from BeginPlay.
   GameViewport->CreateGameWindow();
-  // The user interface ticks right after the world and before any stage registered earlier (the
-  // render draws what the widgets became this frame).
-  RemovePostWorldTickStage(TEXT("Slate"));
-  PostWorldTickStages.Insert(TPair<FName, std::function<void(float)>>(TEXT("Slate"),
-                                                                      [](float DeltaSeconds) {
-                                                                        if (FSlateApplication::IsInitialized())
-                                                                        {
-                                                                          FSlateApplication::Get().Tick(DeltaSeconds);
-                                                                        }
-                                                                      }),
-                             0);
+  bTickSlate = true;
   const FProjectSettings Settings = FProjectSettings::Load();
   if (Settings.GameDefaultMap.IsEmpty())
   {
@@ -130,7 +120,7 @@ void UEngine::Shutdown()
     GameWorld->EndPlay(EEndPlayReason::Quit);
     TearDownWorld();
   }
-  RemovePostWorldTickStage(TEXT("Slate"));
+  bTickSlate = false;
   if (GameViewport)
   {
     GameViewport->DestroyGameWindow();
@@ -203,36 +193,56 @@ void UEngine::Tick(float RealDeltaSeconds)
   const float DeltaSeconds = GetFrameDelta(RealDeltaSeconds);
   FApp::SetDeltaTime(DeltaSeconds);
   FApp::SetCurrentTime(FApp::GetCurrentTime() + DeltaSeconds);
-
-  if (!PendingTravel.IsEmpty())
+  for (const EFrameStage Stage : FrameStages)
   {
-    const FString Travel = PendingTravel;
-    PendingTravel.Empty();
-    LoadMap(Travel);
+    RunFrameStage(Stage, DeltaSeconds);
   }
-  // HTTP completions and other work posted to the game thread run before the world tick.
-  FGameThreadTasks::Pump();
-  if (GameWorld)
-  {
-    GameWorld->Tick(DeltaSeconds);
-  }
-  const auto Stages = PostWorldTickStages;
-  for (const auto& Stage : Stages)
-  {
-    Stage.Value(DeltaSeconds);
-  }
-  TickOnScreenMessages(DeltaSeconds);
 }
 
-void UEngine::AddPostWorldTickStage(FName StageName, std::function<void(float)> Stage)
+void UEngine::RunFrameStage(EFrameStage Stage, float DeltaSeconds)
 {
-  RemovePostWorldTickStage(StageName);
-  PostWorldTickStages.Add(TPair<FName, std::function<void(float)>>(StageName, std::move(Stage)));
+  switch (Stage)
+  {
+    case EFrameStage::LevelTravel:
+      if (!PendingTravel.IsEmpty())
+      {
+        const FString Travel = PendingTravel;
+        PendingTravel.Empty();
+        LoadMap(Travel);
+      }
+      return;
+    case EFrameStage::GameThreadTasks:
+      FGameThreadTasks::Pump();
+      return;
+    case EFrameStage::WorldTick:
+      if (GameWorld)
+      {
+        GameWorld->Tick(DeltaSeconds);
+      }
+      return;
+    case EFrameStage::SlateTick:
+      if (bTickSlate && FSlateApplication::IsInitialized())
+      {
+        FSlateApplication::Get().Tick(DeltaSeconds);
+      }
+      return;
+    case EFrameStage::Render:
+      if (RenderStage)
+      {
+        // A copy: the stage may set another in its place.
+        const std::function<void(float)> Render = RenderStage;
+        Render(DeltaSeconds);
+      }
+      return;
+    case EFrameStage::OnScreenMessages:
+      TickOnScreenMessages(DeltaSeconds);
+      return;
+  }
 }
 
-void UEngine::RemovePostWorldTickStage(FName StageName)
+void UEngine::SetRenderStage(std::function<void(float)> InRenderStage)
 {
-  PostWorldTickStages.RemoveAll([StageName](const auto& Stage) { return Stage.Key == StageName; });
+  RenderStage = std::move(InRenderStage);
 }
 
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,

@@ -2,10 +2,10 @@
 // frame at a time (the frame's delta fixed at 1/FixedFrameRate while bUseFixedFrameRate is on),
 // performs level travel between frames and keeps the on-screen debug messages.
 //
-// One frame (Tick), in this order: the pending level travel; game-thread tasks (HTTP completions
-// and other posted work); the world tick (players' input, actors, pawn); the frame's later stages
-// registered by the modules above (the user interface's tick, then the render); expiry of
-// on-screen messages.
+// One frame (Tick) runs the fixed list of stages FrameStages, whatever order the modules set up
+// theirs in: the pending level travel; game-thread tasks (HTTP completions and other posted work);
+// the world tick (players' input, actors, pawn); the user interface's tick (widgets, active
+// timers); the render (set by the renderer); expiry of on-screen messages.
 #pragma once
 
 #include "Containers/Array.h"
@@ -34,6 +34,21 @@ struct FOnScreenMessage
   FVector2D TextScale = FVector2D(1.0f, 1.0f);
 };
 
+/** The stages of one frame, in the order Tick runs them. */
+enum class EFrameStage : uint8
+{
+  LevelTravel,
+  GameThreadTasks,
+  WorldTick,
+  SlateTick,
+  Render,
+  OnScreenMessages,
+};
+
+inline constexpr EFrameStage FrameStages[] = {EFrameStage::LevelTravel, EFrameStage::GameThreadTasks,
+                                              EFrameStage::WorldTick,   EFrameStage::SlateTick,
+                                              EFrameStage::Render,      EFrameStage::OnScreenMessages};
+
 class UEngine : public UObject
 {
   GENERATED_BODY(UEngine, UObject)
@@ -48,11 +63,11 @@ public:
   UGameViewportClient* GameViewport = nullptr;
 
   /** Makes the game viewport (SizeX by SizeY pixels) and, while a user interface application
-   *  runs, its window; registers the user interface's tick as the first stage after the world
-   *  tick; reads the project settings and opens the start level. False when the start level does
-   *  not load. */
+   *  runs, its window; from now on each frame ticks the user interface; reads the project settings
+   *  and opens the start level. False when the start level does not load. */
   bool Start(int32 SizeX = 1280, int32 SizeY = 720);
-  /** Ends play of the world and destroys it; removes the viewport's window. */
+  /** Ends play of the world and destroys it; removes the viewport's window; frames no longer tick
+   *  the user interface. */
   void Shutdown();
 
   /** One frame; RealDeltaSeconds is the time that passed since the previous frame. Advances the
@@ -87,12 +102,12 @@ public:
 
   UGameUserSettings* GetGameUserSettings();
 
-  /** A stage run every frame after the world tick, in registration order (the user interface
-   *  registers its tick, the renderer its drawing). */
-  void AddPostWorldTickStage(FName StageName, std::function<void(float)> Stage);
-  void RemovePostWorldTickStage(FName StageName);
+  /** What the frame's Render stage runs (the renderer sets its drawing here); replaces the one set
+   *  before. An empty function leaves the stage empty. */
+  void SetRenderStage(std::function<void(float)> InRenderStage);
 
 private:
+  void RunFrameStage(EFrameStage Stage, float DeltaSeconds);
   void TearDownWorld();
   void TickOnScreenMessages(float DeltaSeconds);
 
@@ -103,7 +118,8 @@ private:
   TArray<FOnScreenMessage> PriorityScreenMessages;
   /** Keyed messages, in the order their keys were first used. */
   TArray<FOnScreenMessage> KeyedScreenMessages;
-  TArray<TPair<FName, std::function<void(float)>>> PostWorldTickStages;
+  bool bTickSlate = false;
+  std::function<void(float)> RenderStage;
 };
 
 /** The engine of the running program; null until one is made. */

@@ -26,43 +26,50 @@ const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec2 Position;
 layout(location = 1) in vec2 TexCoord;
 layout(location = 2) in vec4 Color;
-layout(location = 3) in float Fill;
 uniform vec2 ViewSize;
 out vec2 VTexCoord;
 out vec4 VColor;
-flat out int VFill;
 void main()
 {
   VTexCoord = TexCoord;
   VColor = Color;
-  VFill = int(Fill + 0.5);
   gl_Position = vec4(Position.x / ViewSize.x * 2.0 - 1.0, 1.0 - Position.y / ViewSize.y * 2.0, 0.0, 1.0);
 }
 )";
 
-const char* const FragmentSource = R"(#version 330 core
+// One program a fill, so that no pixel pays for a texture it does not read (a branch on the fill
+// costs every pixel both fetches on a software rasteriser).
+const char* const FragmentSources[3] = {
+  R"(#version 330 core
 in vec2 VTexCoord;
 in vec4 VColor;
-flat in int VFill;
-uniform sampler2D Image;
-uniform sampler2D Atlas;
 out vec4 FragColor;
 void main()
 {
-  if (VFill == 0)
-  {
-    FragColor = VColor;
-  }
-  else if (VFill == 1)
-  {
-    FragColor = texture(Image, VTexCoord) * VColor;
-  }
-  else
-  {
-    FragColor = vec4(VColor.rgb, VColor.a * texture(Atlas, VTexCoord).r);
-  }
+  FragColor = VColor;
 }
-)";
+)",
+  R"(#version 330 core
+in vec2 VTexCoord;
+in vec4 VColor;
+uniform sampler2D Image;
+out vec4 FragColor;
+void main()
+{
+  FragColor = texture(Image, VTexCoord) * VColor;
+}
+)",
+  R"(#version 330 core
+in vec2 VTexCoord;
+in vec4 VColor;
+uniform sampler2D Image;
+out vec4 FragColor;
+void main()
+{
+  FragColor = vec4(VColor.rgb, VColor.a * texture(Image, VTexCoord).r);
+}
+)",
+};
 
 /** The tint as display colour (the elements' colours are linear). */
 void ToDisplay(const FLinearColor& Color, bool bDisabled, float* Out)
@@ -77,14 +84,16 @@ void ToDisplay(const FLinearColor& Color, bool bDisabled, float* Out)
 
 bool FGLInterfacePainter::Create(FString& OutError)
 {
-  Program = LinkGLProgram(VertexSource, FragmentSource, OutError);
-  if (Program == 0)
+  for (int32 Fill = 0; Fill < 3; ++Fill)
   {
-    return false;
+    Programs[Fill] = LinkGLProgram(VertexSource, FragmentSources[Fill], OutError);
+    if (Programs[Fill] == 0)
+    {
+      return false;
+    }
+    ViewSizeUniforms[Fill] = glGetUniformLocation(Programs[Fill], "ViewSize");
+    TextureUniforms[Fill] = glGetUniformLocation(Programs[Fill], "Image");
   }
-  ViewSizeUniform = glGetUniformLocation(Program, "ViewSize");
-  TextureUniform = glGetUniformLocation(Program, "Image");
-  AtlasUniform = glGetUniformLocation(Program, "Atlas");
   glGenVertexArrays(1, &VertexArray);
   glGenBuffers(1, &VertexBuffer);
   glBindVertexArray(VertexArray);
@@ -95,8 +104,6 @@ bool FGLInterfacePainter::Create(FString& OutError)
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(4 * sizeof(float)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
 
   std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
@@ -120,14 +127,17 @@ void FGLInterfacePainter::Destroy()
     glDeleteTextures(1, &Entry.second.Texture);
   }
   Images.clear();
-  if (Program)
+  if (Programs[0])
   {
-    glDeleteProgram(Program);
+    for (GLuint& Each : Programs)
+    {
+      glDeleteProgram(Each);
+      Each = 0;
+    }
     glDeleteVertexArrays(1, &VertexArray);
     glDeleteBuffers(1, &VertexBuffer);
     glDeleteTextures(1, &AtlasTexture);
   }
-  Program = 0;
 }
 
 const FGLInterfacePainter::FImage* FGLInterfacePainter::FindImage(const FString& ResourceName)
@@ -230,27 +240,19 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
 
 void FGLInterfacePainter::Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C)
 {
-  const bool bNeedsImage = Batch.Fill == Textured;
-  const bool bSameClip = !Batches.empty() && std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor);
-  const bool bImageFits = !Batches.empty() && (!bNeedsImage || Batches.back().Texture == 0 || Batches.back().Texture == Batch.Texture);
-  if (!bSameClip || !bImageFits)
+  const GLuint Texture = Batch.Fill == Textured ? Batch.Texture : Batch.Fill == Coverage ? AtlasTexture : 0;
+  if (Batches.empty() || Batches.back().Fill != Batch.Fill || Batches.back().Texture != Texture ||
+      !std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor))
   {
     FBatch Next = Batch;
-    Next.Texture = bNeedsImage ? Batch.Texture : 0;
+    Next.Texture = Texture;
     Next.First = static_cast<int32>(Vertices.size());
     Next.Count = 0;
     Batches.push_back(Next);
   }
-  else if (bNeedsImage)
-  {
-    Batches.back().Texture = Batch.Texture;
-  }
-  const float Fill = static_cast<float>(Batch.Fill);
-  for (FVertex Vertex : {A, B, C})
-  {
-    Vertex.Fill = Fill;
-    Vertices.push_back(Vertex);
-  }
+  Vertices.push_back(A);
+  Vertices.push_back(B);
+  Vertices.push_back(C);
   Batches.back().Count += 3;
 }
 
@@ -261,10 +263,10 @@ void FGLInterfacePainter::Quad(const FBatch& Batch, float X0, float Y0, float X1
   {
     return;
   }
-  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3], 0};
-  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3], 0};
-  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3], 0};
-  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3], 0};
+  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3]};
+  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3]};
+  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3]};
+  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3]};
   Triangle(Batch, TL, TR, BR);
   Triangle(Batch, TL, BR, BL);
 }
@@ -413,17 +415,17 @@ void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const F
     FVertex V[4];
     if (bAcross)
     {
-      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3], 0};
-      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3], 0};
-      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3], 0};
-      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3], 0};
+      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3]};
+      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3]};
+      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3]};
+      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3]};
     }
     else
     {
-      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
-      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3], 0};
-      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
-      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3], 0};
+      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
+      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
+      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
+      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
     }
     Triangle(Batch, V[0], V[1], V[2]);
     Triangle(Batch, V[0], V[2], V[3]);
@@ -451,10 +453,10 @@ void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBat
     }
     const float NX = -DY / Length * Half;
     const float NY = DX / Length * Half;
-    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
-    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3], 0};
-    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
-    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3], 0};
+    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
+    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
+    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
+    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
     Triangle(Batch, V0, V1, V2);
     Triangle(Batch, V0, V2, V3);
   }
@@ -470,11 +472,15 @@ void FGLInterfacePainter::Flush()
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, AtlasTexture);
   glActiveTexture(GL_TEXTURE0);
+  int32 Current = -1;
   for (const FBatch& Batch : Batches)
   {
+    if (Batch.Fill != Current)
+    {
+      Current = Batch.Fill;
+      glUseProgram(Programs[Current]);
+    }
     glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
     glBindTexture(GL_TEXTURE_2D, Batch.Texture);
     glDrawArrays(GL_TRIANGLES, Batch.First, Batch.Count);
@@ -487,7 +493,7 @@ void FGLInterfacePainter::Flush()
 void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin,
                                const FSlateFontService& Fonts)
 {
-  if (!Program || Size.X <= 0 || Size.Y <= 0)
+  if (!Programs[0] || Size.X <= 0 || Size.Y <= 0)
   {
     return;
   }
@@ -497,10 +503,12 @@ void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPo
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
-  glUseProgram(Program);
-  glUniform2f(ViewSizeUniform, static_cast<float>(Size.X), static_cast<float>(Size.Y));
-  glUniform1i(TextureUniform, 0);
-  glUniform1i(AtlasUniform, 1);
+  for (int32 Fill = 0; Fill < 3; ++Fill)
+  {
+    glUseProgram(Programs[Fill]);
+    glUniform2f(ViewSizeUniforms[Fill], static_cast<float>(Size.X), static_cast<float>(Size.Y));
+    glUniform1i(TextureUniforms[Fill], 0);
+  }
 
   // Layer order; one layer's elements in the order they were recorded.
   std::vector<int32> Order(static_cast<size_t>(Elements.Num()));

@@ -32,9 +32,8 @@ public:
   int32 GetAtlasGlyphCount() const { return static_cast<int32>(Glyphs.size()); }
 
 private:
-  /** How a vertex's pixels are coloured: its colour alone, the batch's image times the colour,
-   *  or the colour with the glyph atlas's coverage as alpha. One batch mixes all three, so only
-   *  a change of image or clipping rectangle starts a new draw. */
+  /** How a batch's pixels are coloured: the vertices' colour alone, the batch's image times the
+   *  colour, or the colour with the glyph atlas's coverage as alpha; one program each. */
   enum EFill : uint8
   {
     Solid,
@@ -43,11 +42,11 @@ private:
   };
   struct FVertex
   {
-    float X, Y, U, V, R, G, B, A, Fill;
+    float X, Y, U, V, R, G, B, A;
   };
   struct FBatch
   {
-    /** The image of Textured vertices; 0 while the batch has none. */
+    /** The image of a Textured batch, the atlas of a Coverage one. */
     GLuint Texture = 0;
     EFill Fill = Solid;
     int32 Scissor[4] = {0, 0, 0, 0};
@@ -76,10 +75,9 @@ private:
   const FAtlasGlyph* FindGlyph(const FSlateFontService& Fonts, int32 FaceId, int32 PixelSize, uint32 GlyphIndex);
   void Flush();
 
-  GLuint Program = 0;
-  GLint ViewSizeUniform = -1;
-  GLint TextureUniform = -1;
-  GLint AtlasUniform = -1;
+  GLuint Programs[3] = {0, 0, 0};
+  GLint ViewSizeUniforms[3] = {-1, -1, -1};
+  GLint TextureUniforms[3] = {-1, -1, -1};
   GLuint VertexArray = 0;
   GLuint VertexBuffer = 0;
   GLuint AtlasTexture = 0;

@@ -12,39 +12,43 @@ class Console : public testing::Test
 protected:
   IConsoleManager& Manager = IConsoleManager::Get();
 
-  void SetUp() override { Manager.ClearExecutedCommands(); }
+  void SetUp() override
+  {
+    Manager.ClearExecutedCommands();
+    Manager.RegisterConsoleVariable(TEXT("test.Percentage"), 100.0f, TEXT("a percentage"));
+    Manager.RegisterConsoleVariable(TEXT("test.Res"), FString(), TEXT("a resolution"));
+  }
   void TearDown() override
   {
     for (const TCHAR* Name : {TEXT("test.Int"), TEXT("test.Float"), TEXT("test.Text"), TEXT("Test.Shot"),
-                              TEXT("test.Once")})
+                              TEXT("test.Once"), TEXT("test.Percentage"), TEXT("test.Res")})
     {
       Manager.UnregisterConsoleObject(Name);
     }
-    Manager.FindConsoleVariable(TEXT("r.ScreenPercentage"))->Set(100);
     Manager.ClearExecutedCommands();
   }
 };
 }  // namespace
 
-TEST_F(Console, ScreenPercentageIsSetThroughACommandLine)
+TEST_F(Console, AVariableIsSetThroughACommandLine)
 {
-  IConsoleVariable* ScreenPercentage = Manager.FindConsoleVariable(TEXT("r.ScreenPercentage"));
-  ASSERT_NE(ScreenPercentage, nullptr);
-  EXPECT_EQ(ScreenPercentage->GetInt(), 100);
+  IConsoleVariable* Percentage = Manager.FindConsoleVariable(TEXT("test.Percentage"));
+  ASSERT_NE(Percentage, nullptr);
+  EXPECT_EQ(Percentage->GetInt(), 100);
 
-  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("r.ScreenPercentage 80")));
-  EXPECT_EQ(ScreenPercentage->GetInt(), 80);
-  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("  R.SCREENPERCENTAGE   150  ")));
-  EXPECT_EQ(ScreenPercentage->GetInt(), 150);
-  EXPECT_EQ(Manager.FindConsoleVariable(TEXT("r.screenpercentage")), ScreenPercentage);
+  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("test.Percentage 80")));
+  EXPECT_EQ(Percentage->GetInt(), 80);
+  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("  TEST.PERCENTAGE   150  ")));
+  EXPECT_EQ(Percentage->GetInt(), 150);
+  EXPECT_EQ(Manager.FindConsoleVariable(TEXT("test.percentage")), Percentage);
 
   const TArray<FString> Lines = Manager.GetExecutedCommands();
   ASSERT_EQ(Lines.Num(), 2);
-  EXPECT_TRUE(Lines[0].Equals(TEXT("r.ScreenPercentage 80"), ESearchCase::CaseSensitive));
-  EXPECT_TRUE(Lines[1].Equals(TEXT("R.SCREENPERCENTAGE   150"), ESearchCase::CaseSensitive));
+  EXPECT_TRUE(Lines[0].Equals(TEXT("test.Percentage 80"), ESearchCase::CaseSensitive));
+  EXPECT_TRUE(Lines[1].Equals(TEXT("TEST.PERCENTAGE   150"), ESearchCase::CaseSensitive));
 
-  ASSERT_TRUE(Manager.ProcessUserConsoleInput(TEXT("r.SetRes 1920x1080")));
-  EXPECT_EQ(Manager.FindConsoleVariable(TEXT("r.SetRes"))->GetString(), FString(TEXT("1920x1080")));
+  ASSERT_TRUE(Manager.ProcessUserConsoleInput(TEXT("test.Res 1920x1080")));
+  EXPECT_EQ(Manager.FindConsoleVariable(TEXT("test.Res"))->GetString(), FString(TEXT("1920x1080")));
 }
 
 TEST_F(Console, VariablesConvertBetweenTypes)
@@ -150,10 +154,10 @@ TEST_F(Console, UnknownCommandsAreLoggedAndRecorded)
   EXPECT_EQ(Lines[0].Text, "Command not recognized: NoSuchCommand 1 2");
 
   // A bare variable name shows its value and changes nothing.
-  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("r.ScreenPercentage")));
+  EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("test.Percentage")));
   const std::vector<FLogCapture::FLine> Shown = Log.Take();
   ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Shown[0].Text, "r.ScreenPercentage = \"100.0\"");
+  EXPECT_EQ(Shown[0].Text, "test.Percentage = \"100.0\"");
 
   // Blank lines are neither run nor recorded.
   EXPECT_FALSE(Manager.ProcessUserConsoleInput(TEXT("   ")));

@@ -1,8 +1,9 @@
-// Test fixtures shared by the Core suites: a temporary folder with byte-level file access, and a
-// capture of the log lines.
+// Test fixtures shared by the Core suites: a temporary folder with byte-level file access, and the
+// log capture.
 #pragma once
 
 #include "CoreTestPrinters.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,35 +67,4 @@ public:
 
 private:
   std::filesystem::path Root;
-};
-
-// Every log line GLog delivers while the capture lives.
-class FLogCapture : public FOutputDevice
-{
-public:
-  struct FLine
-  {
-    std::string Category;
-    ELogVerbosity::Type Verbosity;
-    std::string Text;
-  };
-
-  FLogCapture() { GLog->AddOutputDevice(this); }
-  ~FLogCapture() override { GLog->RemoveOutputDevice(this); }
-
-  void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    Lines.push_back({ToUtf8(Category.ToString()), Verbosity, ToUtf8(FString(V))});
-  }
-
-  std::vector<FLine> Take()
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return std::move(Lines);
-  }
-
-private:
-  std::mutex Mutex;
-  std::vector<FLine> Lines;
 };

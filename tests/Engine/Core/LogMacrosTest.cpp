@@ -1,4 +1,5 @@
 #include "CoreTestPrinters.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +15,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogTestCompiledOut, Log, Warning);
 
 namespace
 {
-struct FCapturedLine
-{
-  std::string Category;
-  ELogVerbosity::Type Verbosity;
-  std::string Text;
-};
-
-// Captures every line GLog delivers while it lives.
-class FLogCapture : public FOutputDevice
-{
-public:
-  FLogCapture() { GLog->AddOutputDevice(this); }
-  ~FLogCapture() override { GLog->RemoveOutputDevice(this); }
-
-  void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    Lines.push_back({ToUtf8(Category.ToString()), Verbosity, ToUtf8(FString(V))});
-  }
-
-  std::vector<FCapturedLine> Take()
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return std::move(Lines);
-  }
-
-private:
-  std::mutex Mutex;
-  std::vector<FCapturedLine> Lines;
-};
 
 int32 CountedArgument(int32& Evaluations)
 {
@@ -59,7 +30,7 @@ TEST(LogMacros, CaptureReceivesCategoryVerbosityAndFormattedText)
   UE_LOG(LogTemp, Warning, TEXT("ResolutionsArray.Width: %d And ResolutionsArray.Height: %d"), 1920, 1080);
   UE_LOG(LogTemp, Log, TEXT("%s %s"), TEXT("High resolution screenshot saved as"), TEXT("/截图/a.png"));
   const std::string Stderr = testing::internal::GetCapturedStderr();
-  const std::vector<FCapturedLine> Lines = Capture.Take();
+  const std::vector<FLogCapture::FLine> Lines = Capture.Take();
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_EQ(Lines[0].Category, "LogTemp");
   EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Warning);
@@ -93,7 +64,7 @@ TEST(LogMacros, MessagesAboveTheVerbosityAreDroppedUnevaluated)
   EXPECT_EQ(LogTestQuiet.GetVerbosity(), ELogVerbosity::Warning);
 
   std::vector<std::string> Texts;
-  for (const FCapturedLine& Line : Capture.Take())
+  for (const FLogCapture::FLine& Line : Capture.Take())
   {
     Texts.push_back(Line.Category + ":" + Line.Text);
   }
@@ -120,10 +91,10 @@ TEST(LogMacros, LinesFromManyThreadsArriveWhole)
     Thread.join();
   }
   testing::internal::GetCapturedStderr();
-  const std::vector<FCapturedLine> Lines = Capture.Take();
+  const std::vector<FLogCapture::FLine> Lines = Capture.Take();
   ASSERT_EQ(Lines.size(), 800u);
   std::vector<int32> NextIndex(4, 0);
-  for (const FCapturedLine& Line : Lines)
+  for (const FLogCapture::FLine& Line : Lines)
   {
     int32 Thread = -1;
     int32 Index = -1;

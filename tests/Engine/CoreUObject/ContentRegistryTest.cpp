@@ -77,7 +77,7 @@ TEST_F(ContentRegistryTest, ABrokenClassAssetLoadsNothingAndSaysWhy)
   {
     SCOPED_TRACE(Case.Asset);
     Write(std::string("Content/Broken/") + Case.Asset + ".json", Case.Text);
-    FTestLogCapture Log;
+    FLogCapture Log;
     const FString PackageName = FString(TEXT("/Game/Broken/")) + FromUtf8(Case.Asset);
     const FString ClassPath = PackageName + TEXT(".") + FromUtf8(Case.Asset) + TEXT("_C");
     EXPECT_EQ(LoadClass<UObject>(nullptr, *ClassPath), nullptr);
@@ -97,7 +97,7 @@ TEST_F(ContentRegistryTest, BlueprintParentsCanBeBlueprintsButNotACycle)
   ASSERT_NE(Derived, nullptr);
   EXPECT_NE(Derived->FindFunctionByName(FName(TEXT("Base"))), nullptr);
 
-  FTestLogCapture Log;
+  FLogCapture Log;
   EXPECT_EQ(LoadClass<ATestCharacter>(nullptr, TEXT("/Game/Cycle/BP_A.BP_A_C")), nullptr);
   EXPECT_EQ(FindPackage(nullptr, TEXT("/Game/Cycle/BP_A")), nullptr);
   EXPECT_EQ(FindPackage(nullptr, TEXT("/Game/Cycle/BP_B")), nullptr);
@@ -145,7 +145,7 @@ TEST_F(ContentRegistryTest, KindsLoadOncePerPathAndFailedLoadsLeaveNothing)
   EXPECT_TRUE(FContentRegistry::Get().FindPackageFile(TEXT("/Game/Textures/Wall"), Filename));
   EXPECT_TRUE(Filename.EndsWith(TEXT("Content/Textures/Wall.png")));
 
-  FTestLogCapture Log;
+  FLogCapture Log;
   EXPECT_EQ(LoadObject<UTestManager>(nullptr, TEXT("/Game/Things/Spoilt")), nullptr);
   EXPECT_EQ(LoadObject<UTestComponent>(nullptr, TEXT("/Game/Textures/Broken")), nullptr);
   EXPECT_FALSE(MadeByFailedLoad.IsValid());
@@ -163,7 +163,7 @@ TEST_F(ContentRegistryTest, KindsLoadOncePerPathAndFailedLoadsLeaveNothing)
 TEST_F(ContentRegistryTest, NamesOutsideTheContentFolderAreRefused)
 {
   Write("Secret.json", R"({ "Kind": "Blueprint", "ParentClass": "/Script/CoreUObjectTests.TestCharacter" })");
-  FTestLogCapture Log;
+  FLogCapture Log;
   for (const TCHAR* Path : {TEXT("/Game/../Secret.Secret_C"), TEXT("/Game//Secret"), TEXT("/Game/a\\..\\..\\Secret"),
                             TEXT("/Game/")})
   {

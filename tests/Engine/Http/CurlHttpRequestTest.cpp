@@ -3,8 +3,7 @@
 // running request, shutdown, the headers on the wire and what the log may show.
 #include "HttpTestSupport.h"
 
-#include "Misc/OutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +18,6 @@ using namespace HttpTesting;
 
 namespace
 {
-// Collects every log line while it lives.
-class FLogCapture : public FOutputDevice
-{
-public:
-  FLogCapture() { GLog->AddOutputDevice(this); }
-  ~FLogCapture() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    Text += ToUtf8(FString(V)) + "\n";
-  }
-  std::string Get()
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return Text;
-  }
-
-private:
-  std::mutex Mutex;
-  std::string Text;
-};
 
 TSharedRef<IHttpRequest> MakeRequest(const std::string& Url, const char* Verb = "GET")
 {
@@ -297,7 +275,7 @@ TEST_F(CurlHttpRequestTest, LogShowsSchemeHostAndPathOnly)
   FHttpCall Empty(MakeRequest(""));
   ASSERT_TRUE(Empty.Run());
 
-  const std::string Text = Log.Get();
+  const std::string Text = Log.All();
   EXPECT_NE(Text.find("POST http://127.0.0.1/api/path failed"), std::string::npos) << Text;
   EXPECT_NE(Text.find("GET http://127.0.0.1/to-file failed"), std::string::npos) << Text;
   for (const char* Secret : {"SECRETKEY", "BODYSECRET", "PASSWORD", "user", "FRAGMENT", "passwd"})

@@ -47,15 +47,15 @@ TEST(JsonObject, GettersOfMissingAndOtherKindFields)
   Object.SetStringField(TEXT("Level"), TEXT("12"));
   Object.SetStringField(TEXT("Flag"), TEXT("true"));
   Object.SetField(TEXT("Nothing"), MakeShared<FJsonValueNull>());
-  FJsonLogCapture Capture;
+  FLogCapture Capture("LogJson");
 
   EXPECT_TRUE(Object.GetStringField(TEXT("Width")).Equals(TEXT("1280")));
   EXPECT_EQ(Object.GetNumberField(TEXT("level")), 12.0);
   EXPECT_TRUE(Object.GetBoolField(TEXT("Flag")));
-  EXPECT_TRUE(Capture.Take().empty());
+  EXPECT_TRUE(Capture.TakeTexts().empty());
 
   EXPECT_TRUE(Object.GetStringField(TEXT("Missing")).IsEmpty());
-  std::vector<std::string> Lines = Capture.Take();
+  std::vector<std::string> Lines = Capture.TakeTexts();
   ASSERT_FALSE(Lines.empty());
   EXPECT_EQ(Lines[0], "Field Missing was not found.");
   EXPECT_EQ(Object.GetNumberField(TEXT("Missing")), 0.0);
@@ -63,16 +63,16 @@ TEST(JsonObject, GettersOfMissingAndOtherKindFields)
   EXPECT_FALSE(Object.GetBoolField(TEXT("Nothing")));
   EXPECT_EQ(Object.GetArrayField(TEXT("Missing")).Num(), 0);
   EXPECT_FALSE(Object.GetObjectField(TEXT("Missing")).IsValid());
-  Capture.Take();
+  Capture.TakeTexts();
 
   EXPECT_EQ(Object.GetArrayField(TEXT("Level")).Num(), 0);
-  Lines = Capture.Take();
+  Lines = Capture.TakeTexts();
   ASSERT_FALSE(Lines.empty());
   EXPECT_EQ(Lines[0], "Field Level is of the wrong type.");
   EXPECT_FALSE(Object.GetObjectField(TEXT("Width")).IsValid());
   EXPECT_EQ(Object.GetField<EJson::String>(TEXT("Width"))->Type, EJson::Null);
   EXPECT_EQ(Object.GetField<EJson::None>(TEXT("Width"))->Type, EJson::Number);
-  Capture.Take();
+  Capture.TakeTexts();
 
   FString String = TEXT("kept");
   double Number = 7;
@@ -87,7 +87,7 @@ TEST(JsonObject, GettersOfMissingAndOtherKindFields)
   EXPECT_TRUE(String.Equals(TEXT("kept")));
   EXPECT_EQ(Number, 7);
   EXPECT_TRUE(Bool);
-  EXPECT_TRUE(Capture.Take().empty());
+  EXPECT_TRUE(Capture.TakeTexts().empty());
 
   EXPECT_TRUE(Object.TryGetNumberField(TEXT("Level"), Number));
   EXPECT_EQ(Number, 12.0);

@@ -209,12 +209,12 @@ TEST(JsonSerializer, NumbersReadBackExactly)
   }
 
   // JSON has no NaN or infinity: such a number is written as null, with a warning.
-  FJsonLogCapture Capture;
+  FLogCapture Capture("LogJson");
   const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
   Object->SetNumberField(TEXT("N"), std::nan(""));
   Object->SetNumberField(TEXT("I"), -HUGE_VAL);
   EXPECT_EQ(ToUtf8(WriteCondensed(Object)), "{\"N\":null,\"I\":null}");
-  EXPECT_EQ(Capture.Take().size(), 2u);
+  EXPECT_EQ(Capture.TakeTexts().size(), 2u);
 }
 
 // Writing by hand: the target receives the document only when Close finds it complete.

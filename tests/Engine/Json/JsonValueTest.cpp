@@ -93,7 +93,7 @@ std::string UsedAs(const FJsonValue& Value, const char* As)
 // value; As* gives the same value, or the default with one error line when it does not convert.
 TEST(JsonValue, ConversionTable)
 {
-  FJsonLogCapture Capture;
+  FLogCapture Capture("LogJson");
   for (const FConversionCase& Case : ConversionTable())
   {
     SCOPED_TRACE(Case.Name);
@@ -107,13 +107,13 @@ TEST(JsonValue, ConversionTable)
       EXPECT_EQ(Number, *Case.Number);
       EXPECT_EQ(std::signbit(Number), std::signbit(*Case.Number));
       EXPECT_EQ(AsNumber, *Case.Number);
-      EXPECT_TRUE(Capture.Take().empty());
+      EXPECT_TRUE(Capture.TakeTexts().empty());
     }
     else
     {
       EXPECT_EQ(Number, 42.0) << "a failed conversion leaves its output alone";
       EXPECT_EQ(AsNumber, 0.0);
-      EXPECT_EQ(Capture.Take(), std::vector<std::string>{UsedAs(Value, "Number")});
+      EXPECT_EQ(Capture.TakeTexts(), std::vector<std::string>{UsedAs(Value, "Number")});
     }
 
     FString String = TEXT("untouched");
@@ -123,13 +123,13 @@ TEST(JsonValue, ConversionTable)
     {
       EXPECT_TRUE(String.Equals(FString(Case.String->c_str()))) << ToUtf8(String);
       EXPECT_TRUE(AsString.Equals(String));
-      EXPECT_TRUE(Capture.Take().empty());
+      EXPECT_TRUE(Capture.TakeTexts().empty());
     }
     else
     {
       EXPECT_EQ(String, FString(TEXT("untouched")));
       EXPECT_TRUE(AsString.IsEmpty());
-      EXPECT_EQ(Capture.Take(), std::vector<std::string>{UsedAs(Value, "String")});
+      EXPECT_EQ(Capture.TakeTexts(), std::vector<std::string>{UsedAs(Value, "String")});
     }
 
     bool Bool = true;
@@ -139,13 +139,13 @@ TEST(JsonValue, ConversionTable)
     {
       EXPECT_EQ(Bool, *Case.Bool);
       EXPECT_EQ(AsBool, *Case.Bool);
-      EXPECT_TRUE(Capture.Take().empty());
+      EXPECT_TRUE(Capture.TakeTexts().empty());
     }
     else
     {
       EXPECT_TRUE(Bool);
       EXPECT_FALSE(AsBool);
-      EXPECT_EQ(Capture.Take(), std::vector<std::string>{UsedAs(Value, "Boolean")});
+      EXPECT_EQ(Capture.TakeTexts(), std::vector<std::string>{UsedAs(Value, "Boolean")});
     }
 
     const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
@@ -155,20 +155,20 @@ TEST(JsonValue, ConversionTable)
     {
       EXPECT_EQ(AsArrayNum, 1);
       EXPECT_EQ(&Value.AsArray(), Array);
-      EXPECT_TRUE(Capture.Take().empty());
+      EXPECT_TRUE(Capture.TakeTexts().empty());
     }
     else
     {
       EXPECT_EQ(Array, nullptr);
       EXPECT_EQ(AsArrayNum, 0);
-      EXPECT_EQ(Capture.Take(), std::vector<std::string>{UsedAs(Value, "Array")});
+      EXPECT_EQ(Capture.TakeTexts(), std::vector<std::string>{UsedAs(Value, "Array")});
     }
 
     const TSharedPtr<FJsonObject>* Object = nullptr;
     ASSERT_EQ(Value.TryGetObject(Object), Case.bObject);
     const bool bAsObjectValid = Value.AsObject().IsValid();
     EXPECT_EQ(bAsObjectValid, Case.bObject);
-    EXPECT_EQ(Capture.Take().size(), Case.bObject ? 0u : 1u);
+    EXPECT_EQ(Capture.TakeTexts().size(), Case.bObject ? 0u : 1u);
   }
 }
 

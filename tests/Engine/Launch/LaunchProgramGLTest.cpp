@@ -43,11 +43,20 @@ protected:
     std::filesystem::copy(VR_LAUNCH_TEST_CONTENT, Temp.Native("Game/Content"), std::filesystem::copy_options::recursive);
   }
 
+  // The Index-th shot, wherever under the game's folder the screenshot folder is (the game
+  // module may name its own).
   FPicture Shot(int Index) const
   {
     char Name[64];
-    std::snprintf(Name, sizeof(Name), "Game/Saved/Screenshots/HighresScreenshot%05d.png", Index);
-    return Decode(EImageFormat::PNG, Temp.ReadBytes(Name));
+    std::snprintf(Name, sizeof(Name), "HighresScreenshot%05d.png", Index);
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Temp.Native("Game")))
+    {
+      if (Entry.path().filename() == Name)
+      {
+        return Decode(EImageFormat::PNG, Temp.ReadBytes(std::filesystem::relative(Entry.path(), Temp.Native()).string()));
+      }
+    }
+    return FPicture();
   }
 
   std::string ContentArg() const { return "-ContentDir=" + Temp.Native("Game/Content"); }

@@ -251,8 +251,8 @@ protected:
 
 TEST_F(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
 {
-  // The run lasts until the script's last event, eight seconds on the real clock.
-  StartProgram("8 console quit\n", {"-ExecCmds=r.SetRes 1280x720w"});
+  // The run lasts until the test closes it (the script's end is far off).
+  StartProgram("600 console quit\n", {"-ExecCmds=r.SetRes 1280x720w"});
 
   // The window shows the scene and the button once both are on the screen (the first frames
   // may come before the window took its new size).
@@ -308,9 +308,20 @@ TEST_F(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   // A window resized from outside (as a user drags its edge) gives the game that viewport size.
   XResizeWindow(Connection, ProgramWindow, 800, 600);
   XSync(Connection, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Once the scene is drawn at the new size its red box is in the middle of 800 pixels.
+  for (int Try = 0; Try < 200; ++Try)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const FArea Moved = Find(ReadScreen(Connection), 0, 0, ScreenWidth, ScreenHeight, IsRed);
+    if (Moved.Count > 0 && std::abs(Moved.CentreX() - (X + 400)) <= 10)
+    {
+      break;
+    }
+  }
   Click(Connection, Button.CentreX(), Button.CentreY());
 
+  // Closing the window ends the run normally (SDL turns the termination request into a quit).
+  kill(Program.Pid, SIGTERM);
   const LaunchTest::FRun Run = WaitForProgram();
   EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
   // The handler ran, and the game read the viewport's new size.

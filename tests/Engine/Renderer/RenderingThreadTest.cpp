@@ -173,3 +173,23 @@ TEST_F(RenderingThreadTest, TheModuleStartsAndStopsTheRenderThread)
   Module.ShutdownModule();
   GUseThreadedRendering = true;
 }
+
+// The renderer's console variables belong to the renderer and exist whenever it is linked in,
+// before its module loads; the game sets them through console lines.
+TEST_F(RenderingThreadTest, TheRendererOwnsItsConsoleVariables)
+{
+  IConsoleManager& Console = IConsoleManager::Get();
+  ASSERT_FALSE(FModuleManager::Get().IsModuleLoaded(TEXT("Renderer")));
+  ASSERT_EQ(Console.FindConsoleVariable(TEXT("r.ScreenPercentage")), &CVarScreenPercentage.AsVariable());
+  ASSERT_EQ(Console.FindConsoleVariable(TEXT("r.SetRes")), &CVarSetRes.AsVariable());
+  EXPECT_EQ(CVarScreenPercentage.GetValueOnGameThread(), 100.0f);
+  EXPECT_TRUE(CVarSetRes.GetValueOnGameThread().IsEmpty());
+
+  EXPECT_TRUE(Console.ProcessUserConsoleInput(TEXT("r.ScreenPercentage 80")));
+  EXPECT_TRUE(Console.ProcessUserConsoleInput(TEXT("r.SetRes 1920x1080")));
+  EXPECT_EQ(CVarScreenPercentage.GetValueOnGameThread(), 80.0f);
+  EXPECT_EQ(CVarSetRes.GetValueOnGameThread(), FString(TEXT("1920x1080")));
+  CVarScreenPercentage->Set(100.0f);
+  CVarSetRes->Set(TEXT(""));
+}
+

@@ -115,7 +115,7 @@ TEST(BlueprintGeneratedClass, ConstructorFinderTakesTheBlueprintClassOncePerProc
 
 TEST(BlueprintGeneratedClass, ConstructorFindersReportWhatTheyCannotFind)
 {
-  FTestLogCapture Log;
+  FLogCapture Log;
   UTestFinderProbe* Probe = NewObject<UTestFinderProbe>();
   EXPECT_EQ(Probe->MissingClass, nullptr);
   EXPECT_EQ(Probe->WrongClass, nullptr);

@@ -102,7 +102,7 @@ TEST_F(ProcessEventTest, NativeFunctionRunsItsMemberOnTheObject)
   Actor->ProcessEvent(Activate, nullptr);
   EXPECT_EQ(Actor->ActivateCalls, 2);
 
-  FTestLogCapture Log;
+  FLogCapture Log;
   bool Unexpected = true;
   Actor->ProcessEvent(Activate, &Unexpected);
   EXPECT_EQ(Actor->ActivateCalls, 2);
@@ -127,7 +127,7 @@ TEST_F(ProcessEventTest, ScriptFunctionRunsItsHandlerWithTheBlock)
 
 TEST_F(ProcessEventTest, AMismatchedBlockIsRefusedWithALogAndNothingRuns)
 {
-  FTestLogCapture Log;
+  FLogCapture Log;
   bool OneBool = true;
   FTwoInts TwoInts{1, 2};
   float ThreeFloats[3] = {1.0f, 2.0f, 3.0f};
@@ -155,7 +155,7 @@ TEST_F(ProcessEventTest, AMismatchedBlockIsRefusedWithALogAndNothingRuns)
 
 TEST_F(ProcessEventTest, AFunctionWithoutARegisteredHandlerDoesNothing)
 {
-  FTestLogCapture Log;
+  FLogCapture Log;
   bool bHidden = true;
   Actor->ProcessEvent(Find(TEXT("HiddenMesh")), &bHidden);
   Actor->ProcessEvent(nullptr, nullptr);
@@ -166,7 +166,7 @@ TEST_F(ProcessEventTest, AFunctionWithoutARegisteredHandlerDoesNothing)
 
 TEST_F(ProcessEventTest, BlueprintsReadAndWriteOnlyWhatTheirFlagsAllow)
 {
-  FTestLogCapture Log;
+  FLogCapture Log;
   float Value = 0.0f;
   EXPECT_TRUE(ScriptGetProperty(Actor, FName(TEXT("TurnRate")), Value));
   EXPECT_FLOAT_EQ(Value, 45.0f);

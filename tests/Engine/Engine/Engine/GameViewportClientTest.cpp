@@ -190,23 +190,41 @@ TEST_F(FGameViewportTest, ContentIsHeldWeaklyAndRemovable)
 
 TEST_F(FGameViewportTest, AFrameRunsTasksThenTheWorldThenTheUserInterfaceThenTheRender)
 {
-  // A render stage registered before the engine starts still runs after the user interface.
-  std::vector<std::string> Order;
-  GEngine->Shutdown();
-  GEngine->AddPostWorldTickStage(TEXT("Render"), [&Order](float) { Order.push_back("render"); });
-  ASSERT_TRUE(GEngine->Start(1280, 720));
-  AOrderActor* Actor = Cast<AOrderActor>(FindActor("First"));
-  ASSERT_NE(Actor, nullptr);
-  AsyncTask(ENamedThreads::GameThread, [&Order, Actor]() { Order.push_back("task:" + std::to_string(Actor->Deltas.size())); });
+  // The order is the frame's own, not the order in which the stages were set up: the render stage
+  // set before the engine starts (and so before the user interface ticks) or after it.
+  for (const bool bRenderSetFirst : {true, false})
+  {
+    SCOPED_TRACE(bRenderSetFirst ? "render stage set before the start" : "render stage set after the start");
+    std::vector<std::string> Order;
+    GEngine->Shutdown();
+    GEngine->SetRenderStage(nullptr);
+    AOrderActor* Actor = nullptr;
+    const auto Render = [&Order, &Actor](float) { Order.push_back("render:" + std::to_string(Actor->Deltas.size())); };
+    if (bRenderSetFirst)
+    {
+      GEngine->SetRenderStage(Render);
+    }
+    ASSERT_TRUE(GEngine->Start(1280, 720));
+    if (!bRenderSetFirst)
+    {
+      GEngine->SetRenderStage(Render);
+    }
+    Actor = Cast<AOrderActor>(FindActor("First"));
+    ASSERT_NE(Actor, nullptr);
+    AsyncTask(ENamedThreads::GameThread, [&Order, Actor]() { Order.push_back("task:" + std::to_string(Actor->Deltas.size())); });
 
-  const TSharedRef<SWidget> Label = SNew(STextBlock).Text(FText::FromString(TEXT("HUD")));
-  Label->RegisterActiveTimer(0.0f, FWidgetActiveTimerDelegate::CreateLambda([&Order, Actor](double, float) {
-    Order.push_back("timer:" + std::to_string(Actor->Deltas.size()));
-    return EActiveTimerReturnType::Stop;
-  }));
-  Viewport()->AddViewportWidgetContent(Label);
+    const TSharedRef<SWidget> Label = SNew(STextBlock).Text(FText::FromString(TEXT("HUD")));
+    Label->RegisterActiveTimer(0.0f, FWidgetActiveTimerDelegate::CreateLambda([&Order, Actor](double, float) {
+      Order.push_back("timer:" + std::to_string(Actor->Deltas.size()));
+      return EActiveTimerReturnType::Stop;
+    }));
+    Viewport()->AddViewportWidgetContent(Label);
 
-  GEngine->Tick(1.0f / 60.0f);
-  EXPECT_EQ(Order, (std::vector<std::string>{"task:0", "timer:1", "render"}));
-  EXPECT_NEAR(FSlateApplication::Get().GetCurrentTime(), 1.0 / 60.0, 1e-6);
+    const double SlateTimeBefore = FSlateApplication::Get().GetCurrentTime();
+    GEngine->Tick(1.0f / 60.0f);
+    EXPECT_EQ(Order, (std::vector<std::string>{"task:0", "timer:1", "render:1"}));
+    EXPECT_NEAR(FSlateApplication::Get().GetCurrentTime() - SlateTimeBefore, 1.0 / 60.0, 1e-6);
+    Viewport()->RemoveAllViewportWidgets();
+    GEngine->SetRenderStage(nullptr);
+  }
 }

@@ -3,34 +3,14 @@
 #include "StyleAssetTestTypes.h"
 #include "Styling/SlateGameResources.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 namespace
 {
-class FLogCapture : public FOutputDevice
-{
-public:
-  FLogCapture() { GLog->AddOutputDevice(this); }
-  ~FLogCapture() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    All += ToUtf8(FString(V)) + "\n";
-  }
-  bool Contains(const std::string& Text) const
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return All.find(Text) != std::string::npos;
-  }
-
-private:
-  mutable std::mutex Mutex;
-  std::string All;
-};
-
 TEST(SlateGameResourcesTest, TheStyleRecordsAreReflectedStructsUnderTheWidgetStyleBase)
 {
   const UScriptStruct* Struct = FTestStyle::StaticStruct();

@@ -1,7 +1,7 @@
 // The module manager.
 #include "Modules/ModuleManager.h"
 
-#include "UObject/UObjectGlobals.h"
+#include <cstdlib>
 
 DEFINE_LOG_CATEGORY(LogModuleManager);
 
@@ -15,6 +15,7 @@ FModuleManager& FModuleManager::Get()
 void FModuleManager::RegisterStaticallyLinkedModule(FName InModuleName,
                                                     const FInitializeStaticallyLinkedModule& InInitializerDelegate)
 {
+  std::lock_guard<std::recursive_mutex> Lock(Mutex);
   for (TPair<FName, FInitializeStaticallyLinkedModule>& Entry : Registered)
   {
     if (Entry.Key == InModuleName)
@@ -28,7 +29,8 @@ void FModuleManager::RegisterStaticallyLinkedModule(FName InModuleName,
 
 IModuleInterface* FModuleManager::LoadModule(FName InModuleName)
 {
-  if (IModuleInterface* Existing = GetModule(InModuleName))
+  std::lock_guard<std::recursive_mutex> Lock(Mutex);
+  if (IModuleInterface* Existing = FindLoaded(InModuleName))
   {
     return Existing;
   }
@@ -53,9 +55,12 @@ IModuleInterface* FModuleManager::LoadModule(FName InModuleName)
   }
   Loaded.Add(TPair<FName, TUniquePtr<IModuleInterface>>(InModuleName, TUniquePtr<IModuleInterface>(Module)));
   Module->StartupModule();
-  if (IsObjectSystemStarted())
+  // Registered after the start-up, so that at exit this module goes before every static its
+  // start-up made (exit handlers and static destructors run in reverse order of their making).
+  std::atexit(&FModuleManager::UnloadLastModuleAtExit);
+  if (ProcessLoadedObjects)
   {
-    UObjectInitialize();
+    ProcessLoadedObjects();
   }
   return Module;
 }
@@ -66,6 +71,12 @@ bool FModuleManager::IsModuleLoaded(FName InModuleName) const
 }
 
 IModuleInterface* FModuleManager::GetModule(FName InModuleName) const
+{
+  std::lock_guard<std::recursive_mutex> Lock(Mutex);
+  return FindLoaded(InModuleName);
+}
+
+IModuleInterface* FModuleManager::FindLoaded(FName InModuleName) const
 {
   for (const TPair<FName, TUniquePtr<IModuleInterface>>& Entry : Loaded)
   {
@@ -79,18 +90,43 @@ IModuleInterface* FModuleManager::GetModule(FName InModuleName) const
 
 void FModuleManager::FindModules(TArray<FName>& OutModules) const
 {
+  std::lock_guard<std::recursive_mutex> Lock(Mutex);
   for (const TPair<FName, FInitializeStaticallyLinkedModule>& Entry : Registered)
   {
     OutModules.Add(Entry.Key);
   }
 }
 
+void FModuleManager::SetProcessLoadedObjectsCallback(TFunction<void()> InCallback)
+{
+  std::lock_guard<std::recursive_mutex> Lock(Mutex);
+  ProcessLoadedObjects = std::move(InCallback);
+}
+
 void FModuleManager::UnloadModulesAtShutdown()
 {
-  while (Loaded.Num() > 0)
+  while (UnloadLastModule())
   {
-    TUniquePtr<IModuleInterface> Module = std::move(Loaded.Last().Value);
-    Loaded.Pop();
-    Module->ShutdownModule();
   }
+}
+
+bool FModuleManager::UnloadLastModule()
+{
+  TUniquePtr<IModuleInterface> Module;
+  {
+    std::lock_guard<std::recursive_mutex> Lock(Mutex);
+    if (Loaded.Num() == 0)
+    {
+      return false;
+    }
+    Module = std::move(Loaded.Last().Value);
+    Loaded.Pop();
+  }
+  Module->ShutdownModule();
+  return true;
+}
+
+void FModuleManager::UnloadLastModuleAtExit()
+{
+  Get().UnloadLastModule();
 }
