@@ -1,3 +1,5 @@
+// SDockToolBar: the strip's seventeen slots, the press and release payloads, and the depth switch
+// whose state GDepthSwitch keeps for the next tool bar.
 #include "DockToolBar.h"
 
 #include "Engine/EngineUtils.h"

@@ -1,3 +1,5 @@
+// SHelpBox: the help picture with its close button and its second button, both of which hide it
+// through the tool bar.
 #include "SHelpBox.h"
 
 #include "GlobalStyleSet.h"

@@ -1,3 +1,5 @@
+// SMusicWidget: the bar's construction (the sound actor, the tips, the four buttons over their
+// backdrop) and the track sequence its buttons send.
 #include "SMusicWidget.h"
 
 #include "GlobalStyleSet.h"

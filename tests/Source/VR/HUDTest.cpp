@@ -727,6 +727,10 @@ TEST_F(FHUDTest, AStoredSizeOrQualityOffTheListSelectsNothing)
   SARSetting& Settings = *HUD().SettingWidget;
   Settings.Open();
   EXPECT_FALSE(Settings.SizeComboBox->GetComboBox()->GetSelectedItem().IsValid());
+  // A null choice from code is passed on; the box keeps showing its last option.
+  Settings.QualityComboBox->SetSelectedItem(Settings.QualityOptions[2]);
+  Settings.QualityComboBox->SetSelectedItem(nullptr);
+  EXPECT_EQ(Settings.QualityComboBox->CurrentItem, Settings.QualityOptions[2]);
   EXPECT_FALSE(Settings.QualityComboBox->GetComboBox()->GetSelectedItem().IsValid());
   IConsoleManager::Get().ClearExecutedCommands();
   Settings.OnOkClicked();
@@ -769,6 +773,23 @@ TEST_F(FHUDTest, TheMusicBarSendsItsTrackSequenceToTheLastSoundActor)
     EXPECT_EQ(IsVisible(*Music.PlayButton), Step.bPlayShown);
     EXPECT_EQ(IsVisible(*Music.StopButton), !Step.bPlayShown);
   }
+
+  // The level destroys its sound actor, and its light rig: neither is called again.
+  const TSharedRef<SDockToolBar> Dock = SNew(SDockToolBar).OwnerObject(Controller());
+  for (TActorIterator<AActor> It(World()); It; ++It)
+  {
+    if (It->GetName() == TEXT("JinTouB") || It->GetName() == TEXT("LightB"))
+    {
+      It->Destroy();
+    }
+  }
+  Frames(1);
+  GCalls.clear();
+  ASSERT_TRUE(Driver->Click(*Music.PlayButton));
+  Dock->OnLightButtonPressed(5);
+  Dock->OnDepthSwitchOnClicked();
+  EXPECT_TRUE(GCalls.empty());
+  EXPECT_TRUE(IsVisible(*Music.StopButton));
 }
 
 TEST_F(FHUDTest, WithoutASoundActorTheMusicButtonsOnlySwap)
