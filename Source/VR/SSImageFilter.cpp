@@ -40,15 +40,21 @@ FString GetFilterProgramFolder()
   return FPaths::ConvertRelativePathToFull(FPaths::GameContentDir() + TEXT("../../../Ombrelia"));
 }
 
-/** A plain notice in the corner, as the saved-as notice but without a link. */
-void ShowFailureNotice(const FString& Text)
+/** The panel's notices: fire-and-forget for 5 s, no icons, the normal font. */
+FNotificationInfo MakeNotice(const FText& Text)
 {
-  FNotificationInfo Info(FText::FromString(Text));
+  FNotificationInfo Info(Text);
   Info.bFireAndForget = true;
   Info.ExpireDuration = 5.0f;
   Info.bUseSuccessFailIcons = false;
   Info.bUseLargeFont = false;
-  FSlateNotificationManager::Get().AddNotification(Info);
+  return Info;
+}
+
+/** A notice without a link, also logged. */
+void ShowFailureNotice(const FString& Text)
+{
+  FSlateNotificationManager::Get().AddNotification(MakeNotice(FText::FromString(Text)));
   UE_LOG(LogTemp, Warning, TEXT("%s"), *Text);
 }
 }  // namespace
@@ -298,11 +304,7 @@ void SSImageFilter::ReportFilterResult()
     return;
   }
   const FText SavedAs = NSLOCTEXT("UnrealClient", "HighResScreenshotSavedAs", "High resolution screenshot saved as");
-  FNotificationInfo Info(SavedAs);
-  Info.bFireAndForget = true;
-  Info.ExpireDuration = 5.0f;
-  Info.bUseSuccessFailIcons = false;
-  Info.bUseLargeFont = false;
+  FNotificationInfo Info = MakeNotice(SavedAs);
   Info.Hyperlink = FSimpleDelegate::CreateStatic(&ExploreScreenshotFolder, ResultPath);
   Info.HyperlinkText = FText::FromString(ResultPath);
   FSlateNotificationManager::Get().AddNotification(Info);
