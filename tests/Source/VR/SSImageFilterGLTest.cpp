@@ -163,15 +163,19 @@ protected:
     return true;
   }
 
-  /** Opens the panel from the tool bar, picks Option and clicks "确定". */
+  /** Opens the panel from the tool bar, picks the row Option of the list and clicks "确定". */
   void RunFilter(int32 Option)
   {
     ASSERT_TRUE(Driver->Click(*Controller->HUDWidget->ScreenOptionWidget->ScreenshotButton));
     Driver->Tick();
     ASSERT_EQ(Panel->GetVisibility(), EVisibility::Visible);
     ASSERT_LT(Option, Panel->FilterNames.Num());
-    Panel->FilterComboBox->SetSelectedItem(Panel->FilterNames[Option]);
+    ASSERT_TRUE(Driver->Click(*Panel->FilterComboBox));
     Driver->Tick();
+    ASSERT_TRUE(Panel->FilterComboBox->GetComboBox()->IsOpen());
+    ASSERT_TRUE(Driver->Click(*Panel->FilterComboBox->GetComboBox()->GetRows()[Option]));
+    Driver->Tick();
+    ASSERT_EQ(Panel->FilterComboBox->CurrentItem, Panel->FilterNames[Option]);
     ASSERT_TRUE(Driver->Click(*Panel->OkButton));
     EXPECT_EQ(Controller->HUDWidget->DialogWidget->GetVisibility(), EVisibility::Visible);
   }
