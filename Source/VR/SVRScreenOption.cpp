@@ -15,6 +15,7 @@
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SHelpBox.h"
+#include "SParamAdjust.h"
 #include "SWebBrowser.h"
 #include "VRPlayerController.h"
 #include "Widgets/SWindow.h"
@@ -230,11 +231,25 @@ void SVRScreenOption::CallFirstActorFunction(const TCHAR* FunctionName) const
 
 FReply SVRScreenOption::OnSetParamClicked()
 {
+  SParamAdjust& ParamAdjust = *HUDWidget->ParamAdjustWidget;
+  if (ParamAdjust.GetVisibility() == EVisibility::Hidden)
+  {
+    ParamAdjust.SetVisibility(EVisibility::Visible);
+    ParamAdjust.RequestServerParams();
+  }
+  else
+  {
+    ParamAdjust.SetVisibility(EVisibility::Hidden);
+  }
   return FReply::Handled();
 }
 
 FReply SVRScreenOption::OnEditorButtonClicked()
 {
+  if (HUDWidget->ParamAdjustWidget->GetVisibility() == EVisibility::Visible)
+  {
+    HUDWidget->ParamAdjustWidget->SetVisibility(EVisibility::Hidden);
+  }
   OpenEditorButton->SetVisibility(EVisibility::Hidden);
   CloseEditorButton->SetVisibility(EVisibility::Visible);
   return FReply::Handled();

@@ -30,6 +30,30 @@ int32 GStyleIndex = 0;
 /** The music bar's last track; kept for the log, nothing plays it. */
 int32 GDemoTrack = -1;
 
+/** A picture value a switch changes and gives back: the value it replaced while switched on. */
+struct FSwitchedValue
+{
+  bool bOn = false;
+  float Saved = 0.0f;
+
+  void Toggle(float& Value, float OnValue)
+  {
+    if (bOn)
+    {
+      Value = Saved;
+    }
+    else
+    {
+      Saved = Value;
+      Value = OnValue;
+    }
+    bOn = !bOn;
+  }
+};
+FSwitchedValue GGreyPicture;
+FSwitchedValue GDarkerLight;
+FSwitchedValue GDepthOfField;
+
 /** The next shot: the player's view a quarter turn on. */
 void NextShot(const FScriptCall& Call)
 {
@@ -47,7 +71,7 @@ void ToggleColor(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    Environment->PostProcess.Saturation = Environment->PostProcess.Saturation > 0.0f ? 0.0f : 1.0f;
+    GGreyPicture.Toggle(Environment->PostProcess.Saturation, 0.0f);
   }
 }
 
@@ -91,7 +115,7 @@ void LightSwitch(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    Environment->PostProcess.Exposure = Environment->PostProcess.Exposure < 0.0f ? 0.0f : -1.0f;
+    GDarkerLight.Toggle(Environment->PostProcess.Exposure, Environment->PostProcess.Exposure - 1.0f);
   }
 }
 
@@ -119,7 +143,7 @@ void DepthOfField(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    Environment->PostProcess.Vignette = Environment->PostProcess.Vignette > 0.0f ? 0.0f : 0.3f;
+    GDepthOfField.Toggle(Environment->PostProcess.Vignette, FMath::Max(Environment->PostProcess.Vignette, 0.3f));
   }
 }
 

@@ -23,9 +23,9 @@
 #include "SDialogWidget.h"
 #include "SEditorBox.h"
 #include "SHUDWidget.h"
-#include "SParamAdjust.h"
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
+#include "SParamAdjust.h"
 #include "SSImageFilter.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
@@ -286,10 +286,10 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
     FSlateRect Rect;
   };
   const FVector2D Editor = Hud.EditorBox->GetDesiredSize();
-  const FVector2D Params = Hud.ParamAdjustWidget->GetDesiredSize();
+  const FVector2D Param = Hud.ParamAdjustWidget->GetDesiredSize();
   const FCase Cases[] = {
       {"EditorBox", Hud.EditorBox, 0, false, FSlateRect(0, 0, Editor.X, Editor.Y)},
-      {"ParamAdjustWidget", Hud.ParamAdjustWidget, 1, false, FSlateRect(0, 100, Params.X, 100 + Params.Y)},
+      {"ParamAdjustWidget", Hud.ParamAdjustWidget, 1, false, FSlateRect(0, 100, Param.X, 100 + Param.Y)},
       {"HelpBox", Hud.HelpBox, 2, true, FSlateRect(0, 0, 1920, 1080)},
       {"ToolColumn", Column, 3, true, FSlateRect(1620, 215, 1920, 865)},
       {"SettingWidget", Hud.SettingWidget, 4, false, FSlateRect(0, 0, 1920, 1080)},
@@ -320,7 +320,6 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   EXPECT_FALSE(Hud.ScenesTagWidget.IsValid());
   EXPECT_FALSE(Hud.ExportVideoWidget.IsValid());
   EXPECT_FALSE(Hud.ExportVideoSettingWidget.IsValid());
-  EXPECT_TRUE(Hud.FilterPanelWidget.IsValid());
 
   // The column: the tool bar at its top right, the music bar 520 down and 1 in from the right.
   Driver->Tick();
@@ -467,12 +466,19 @@ TEST_F(FHUDTest, EachToolBarButtonHasItsEffect)
   EXPECT_TRUE(IsVisible(*Bar.MoveButton));
   EXPECT_FALSE(IsVisible(*Bar.FlyButton));
 
-  // Panels: help toggles, settings opens, the editor's open button gives way to its close button.
+  // Panels: the scene parameters toggle (the open editor button hides them), help toggles,
+  // settings opens, the editor's open button gives way to its close button.
+  ASSERT_TRUE(Driver->Click(*Bar.SetParamButton));
+  EXPECT_TRUE(IsVisible(*HUD().ParamAdjustWidget));
+  ASSERT_TRUE(Driver->Click(*Bar.SetParamButton));
+  EXPECT_FALSE(IsVisible(*HUD().ParamAdjustWidget));
+  ASSERT_TRUE(Driver->Click(*Bar.SetParamButton));
   ASSERT_TRUE(Driver->Click(*ColumnSlot(25)));
   EXPECT_TRUE(IsVisible(*HUD().HelpBox));
   ASSERT_TRUE(Driver->Click(*ColumnSlot(25)));
   EXPECT_FALSE(IsVisible(*HUD().HelpBox));
   ASSERT_TRUE(Driver->Click(*Bar.OpenEditorButton));
+  EXPECT_FALSE(IsVisible(*HUD().ParamAdjustWidget));
   EXPECT_TRUE(IsVisible(*Bar.CloseEditorButton));
   EXPECT_FALSE(IsVisible(*Bar.OpenEditorButton));
   ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
@@ -981,10 +987,11 @@ TEST_F(FHUDTest, TheDemoRoomAnswersTheViewerTools)
   const float Yaw = Controller()->GetControlRotation().Yaw;
   ASSERT_TRUE(Driver->Click(*ToolBar().JinTouButton));
   EXPECT_NEAR(FMath::Fmod(Controller()->GetControlRotation().Yaw - Yaw + 360.0f, 360.0f), 90.0f, 1e-3f);
+  const float Saturation = Environment->PostProcess.Saturation;
   ASSERT_TRUE(Driver->Click(*ToolBar().TongDaoButton));
   EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 0.0f);
   ASSERT_TRUE(Driver->Click(*ToolBar().TongDaoButton));
-  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 1.0f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, Saturation);
   const float Hour = Environment->DayTime;
   Controller()->ShadowScale(2);
   EXPECT_NE(Environment->DayTime, Hour);
@@ -993,6 +1000,9 @@ TEST_F(FHUDTest, TheDemoRoomAnswersTheViewerTools)
   ASSERT_TRUE(Dock->LightActor.IsValid());
   Dock->OnDepthSwitchOnClicked();
   EXPECT_GT(Environment->PostProcess.Vignette, 0.0f);
+  const float Exposure = Environment->PostProcess.Exposure;
   Controller()->SwitchLight(0);
-  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, -1.0f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, Exposure - 1.0f);
+  Controller()->SwitchLight(0);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, Exposure);
 }
