@@ -98,7 +98,7 @@ void SEditorBox::SetDayTime(int32 Hour)
   DayTime = Hour;
   // A "ReadConfig" reply still on its way must not undo this choice.
   NoteSceneOptionsChanged();
-  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
+  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr)
   {
     Controller->ApplyDayTime(Hour);
   }
@@ -108,7 +108,7 @@ void SEditorBox::SetWeather(int32 InWeather)
 {
   Weather = InWeather;
   NoteSceneOptionsChanged();
-  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr)
+  if (AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr)
   {
     Controller->ApplyWeather(InWeather);
   }

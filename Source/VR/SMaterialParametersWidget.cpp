@@ -65,7 +65,7 @@ void SMaterialParametersWidget::Construct(const FArguments& InArgs)
   HUDWidget = InArgs._HUDWidget;
 
   // The light rig: the last actor of its class in the world's actor order.
-  AVRPlayerController* Controller = HUDWidget ? HUDWidget->PlayerController.Get() : nullptr;
+  AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
   if (UWorld* World = Controller ? Controller->GetWorld() : nullptr)
   {
     for (TActorIterator<AActor> It(World); It; ++It)
