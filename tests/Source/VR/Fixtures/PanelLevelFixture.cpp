@@ -25,6 +25,14 @@ void FPanelLevelFixture::SetUp()
   CopyDemoContent();
   std::filesystem::copy(std::filesystem::path(VR_DEMO_CONTENT) / "../tests/Source/VR/PanelContent", ContentDir,
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // A returning user: the first run's help overlay would lie over the panels.
+  std::string Settings = ReadContentFile("Config/vr_setting.data");
+  const std::string Shown = "\"HideHelp\": false";
+  if (const size_t At = Settings.find(Shown); At != std::string::npos)
+  {
+    Settings.replace(At, Shown.size(), "\"HideHelp\": true");
+    WriteContentFile("Config/vr_setting.data", Settings);
+  }
   WriteContentFile("ProjectSettings.json", "{ \"GameDefaultMap\": \"" + ToUtf8(Level()) +
                                                "\", \"GlobalDefaultGameMode\": \"/Script/VR.VRGameMode\", "
                                                "\"DefaultPawnClass\": \"/Script/VR.VRCharacter\" }");
