@@ -10,6 +10,7 @@
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
 #include "SParamAdjust.h"
+#include "SSImageFilter.h"
 #include "SSWaterMarkWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
@@ -27,6 +28,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
 
   SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
   SAssignNew(DialogWidget, SDialogWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(ExportVideoSettingWidget, SExportVideoSettingWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(WaterMarkWidget, SSWaterMarkWidget).Visibility(EVisibility::Hidden);
   SAssignNew(SettingWidget, SARSetting).HUDWidget(this).Visibility(EVisibility::Hidden);
@@ -58,6 +60,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(FMargin(0.0f, 0.0f, 0.0f, 105.0f))[WaterMarkWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[ExportVideoSettingWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[FilterPanelWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[DialogWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SpeedWidget.ToSharedRef()];
 

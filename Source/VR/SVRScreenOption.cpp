@@ -14,6 +14,7 @@
 #include "SDialogWidget.h"
 #include "SExportVideoSettingWidget.h"
 #include "SHUDWidget.h"
+#include "SSImageFilter.h"
 #include "SHelpBox.h"
 #include "SParamAdjust.h"
 #include "SWebBrowser.h"
@@ -297,6 +298,10 @@ FReply SVRScreenOption::OnRecoveryClicked()
 
 FReply SVRScreenOption::OnScreenshotClicked()
 {
+  if (HUDWidget && HUDWidget->FilterPanelWidget.IsValid())
+  {
+    HUDWidget->FilterPanelWidget->ShowFilterPanel(PanoramaFilePath);
+  }
   return FReply::Handled();
 }
 

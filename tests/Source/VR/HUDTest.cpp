@@ -29,6 +29,7 @@
 #include "SSWaterMarkWidget.h"
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
+#include "SSImageFilter.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "SWebBrowser.h"
@@ -300,10 +301,11 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
       {"WaterMarkWidget", Hud.WaterMarkWidget, 6, false,
        FSlateRect(1920 - WaterMark.X, 975 - WaterMark.Y, 1920, 975)},
       {"ExportVideoSettingWidget", Hud.ExportVideoSettingWidget, 7, false, FSlateRect(0, 0, 1920, 1080)},
-      {"DialogWidget", Hud.DialogWidget, 8, false, FSlateRect(0, 0, 1920, 1080)},
-      {"SpeedWidget", Hud.SpeedWidget, 9, false, FSlateRect(0, 0, 1920, 1080)},
+      {"FilterPanelWidget", Hud.FilterPanelWidget, 8, false, FSlateRect(0, 0, 1920, 1080)},
+      {"DialogWidget", Hud.DialogWidget, 9, false, FSlateRect(0, 0, 1920, 1080)},
+      {"SpeedWidget", Hud.SpeedWidget, 10, false, FSlateRect(0, 0, 1920, 1080)},
   };
-  ASSERT_EQ(Slots.Num(), 10);
+  ASSERT_EQ(Slots.Num(), 11);
   for (const FCase& Case : Cases)
   {
     SCOPED_TRACE(Case.Name);
@@ -323,7 +325,6 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   }
   // The panels of the later parts of the program are not built yet.
   EXPECT_FALSE(Hud.ScenesTagWidget.IsValid());
-  EXPECT_FALSE(Hud.FilterPanelWidget.IsValid());
 
   // The column: the tool bar at its top right, the music bar 520 down and 1 in from the right.
   Driver->Tick();
