@@ -583,6 +583,11 @@ void AppendUtf8(TArray<uint8>& Bytes, const FString& Text)
 }
 }  // namespace
 
+namespace
+{
+void SendImageFile(const TSharedRef<IHttpRequest>& Request, const FString& FilePath);
+}
+
 void UploadImageFile(const FString& FilePath, FUploadCompletionFunction Completion, bool bIsPanorama)
 {
   const TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
@@ -590,6 +595,20 @@ void UploadImageFile(const FString& FilePath, FUploadCompletionFunction Completi
   {
     Request->OnProcessRequestComplete().BindStatic(Completion, bIsPanorama);
   }
+  SendImageFile(Request, FilePath);
+}
+
+void UploadImageFile(const FString& FilePath, const FHttpRequestCompleteDelegate& Completion)
+{
+  const TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
+  Request->OnProcessRequestComplete() = Completion;
+  SendImageFile(Request, FilePath);
+}
+
+namespace
+{
+void SendImageFile(const TSharedRef<IHttpRequest>& Request, const FString& FilePath)
+{
   TArray<uint8> Picture;
   // A missing or empty picture is not uploaded (the service would file an empty picture); the
   // refused request completes as failed on a later frame.
@@ -611,6 +630,7 @@ void UploadImageFile(const FString& FilePath, FUploadCompletionFunction Completi
   Request->SetContent(Body);
   Request->ProcessRequest();
 }
+}  // namespace
 
 void UploadScreenshot(FString FilePath, bool bIsPanorama)
 {

@@ -107,6 +107,8 @@ void PostJsonRequest(const FString& Action, TSharedPtr<FJsonObject> Payload,
  *  file's base name + ".png". A missing or empty picture, or no address, sends nothing: the
  *  completion runs as failed on a later frame. */
 void UploadImageFile(const FString& FilePath, FUploadCompletionFunction Completion, bool bIsPanorama = false);
+/** As above, with a completion bound by the caller. */
+void UploadImageFile(const FString& FilePath, const FHttpRequestCompleteDelegate& Completion);
 /** UploadImageFile with OnImageUploadResponse. */
 void UploadScreenshot(FString FilePath, bool bIsPanorama = false);
 /** Files an uploaded picture: "SaveFullview" for a panorama, else "SaveScreenshot". */

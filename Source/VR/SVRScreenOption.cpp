@@ -3,9 +3,19 @@
 // pointer: with the controller gone, the buttons do nothing.
 #include "SVRScreenOption.h"
 
+#include "ARMaterialManager.h"
 #include "Engine/Engine.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HighResScreenshot.h"
+#include "IImageWrapperModule.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "PlatformHttp.h"
+#include "VRSettings.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/GameViewportClient.h"
+#include "GameStatics.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GlobalStyleSet.h"
 #include "RHI.h"
@@ -35,6 +45,56 @@ void AddColumnSlot(SOverlay& Column, float Top, float Right, const TSharedRef<SW
   Column.AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Top).Padding(FMargin(0.0f, Top, Right, 0.0f))[Content];
 }
 }  // namespace
+
+FString GPanoramaPid;
+
+FString PanoramaPidFromKey(const FString& Key)
+{
+  const int32 First = Key.Find(TEXT("|"));
+  const int32 Start = First == INDEX_NONE ? 0 : First + 1;
+  const int32 Second = First == INDEX_NONE ? INDEX_NONE : Key.Find(TEXT("|"), ESearchCase::CaseSensitive, ESearchDir::FromStart, Start);
+  const int32 End = Second == INDEX_NONE ? Key.Len() : Second;
+  return Key.Mid(Start, End - Start);
+}
+
+FString WebSiteAddress()
+{
+  const int32 Scheme = GServerUrl.Find(TEXT("://"));
+  if (Scheme <= 0)
+  {
+    return FString();
+  }
+  const int32 HostStart = Scheme + 3;
+  int32 HostEnd = GServerUrl.Len();
+  for (int32 Index = HostStart; Index < GServerUrl.Len(); ++Index)
+  {
+    const TCHAR Char = GServerUrl[Index];
+    if (Char == TEXT('/') || Char == TEXT('?') || Char == TEXT('#'))
+    {
+      HostEnd = Index;
+      break;
+    }
+  }
+  return HostEnd > HostStart ? GServerUrl.Left(HostEnd) : FString();
+}
+
+FString PanoramaPageUrl(const TCHAR* Path, const FString& Pid, int32 Aid)
+{
+  // The values are query components: a key holding "&", "#" or spaces must not change the query.
+  return WebSiteAddress() + Path + TEXT("?pid=") + FPlatformHttp::UrlEncode(Pid) + TEXT("&aid=") +
+         FPlatformHttp::UrlEncode(FString::Printf(TEXT("%d"), Aid));
+}
+
+bool PredictPanoramaFile(FString& OutPath)
+{
+  FString Folder = FPaths::ScreenShotDir();
+  if (!Folder.IsEmpty() && !Folder.EndsWith(TEXT("/")) && !Folder.EndsWith(TEXT("\\")))
+  {
+    Folder += TEXT("/");
+  }
+  int32 Index = 0;
+  return FHighResScreenshotCapture::FindNextBitmapFilename(Folder + TEXT("HighresScreenshot"), TEXT("png"), OutPath, Index);
+}
 
 SVRScreenOption::~SVRScreenOption() = default;
 
@@ -192,6 +252,13 @@ void SVRScreenOption::Construct(const FArguments& InArgs)
         ]
       ]
     ]
+    + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(205.0f, 90.0f, 0.0f, 0.0f))
+    [
+      SAssignNew(PanoramaFailedNotice, STextBlock)
+          .Text(FText::FromString(TEXT("VR照片保存失败!")))
+          .TextStyle(&Style.DialogText)
+          .Visibility(EVisibility::Hidden)
+    ]
     + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Top).Padding(FMargin(0.0f, 200.0f, 0.0f, 0.0f))
     [
       SAssignNew(PanoramaBrowser, SWebBrowser)
@@ -321,7 +388,225 @@ FReply SVRScreenOption::OnScenesTagClicked()
 
 FReply SVRScreenOption::OnPanoramaClicked()
 {
+  // One panorama at a time: a second chain would take the first one's picture and reply.
+  if (bPanoramaRunning)
+  {
+    return FReply::Handled();
+  }
+  // The settings (and with them the screenshot folder) are read before the level is asked for the
+  // picture, so the predicted name is the one the picture gets.
+  LoadSettings();
+  FString Predicted;
+  const bool bHasFreeNumber = PredictPanoramaFile(Predicted);
+  if (bHasFreeNumber)
+  {
+    PanoramaFilePath = Predicted;
+  }
+
+  PanoramaSavedNotice->SetVisibility(EVisibility::Hidden);
+  PanoramaFailedNotice->SetVisibility(EVisibility::Hidden);
+  PanoramaBrowser->SetVisibility(EVisibility::Hidden);
+  PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
+  // The panel can be closed while it waits.
+  PanoramaCloseButton->SetVisibility(EVisibility::Visible);
+  if (HUDWidget && HUDWidget->DialogWidget.IsValid())
+  {
+    HUDWidget->DialogWidget->ShowContent(PanoramaPanel.ToSharedRef());
+  }
+
+  bPanoramaRunning = true;
+  bPanoramaFiled = false;
+  ++PanoramaChain;
+  PanoramaStartTime = FSlateApplication::Get().GetCurrentTime();
+  PanoramaUnreadableSince = -1.0;
+  GPanoramaPageReady = false;
+
+  // Without a free number the picture would land elsewhere and an old file would be uploaded.
+  if (!bHasFreeNumber)
+  {
+    FailPanorama(TEXT("no free screenshot number"));
+    return FReply::Handled();
+  }
+  // Without an upload address the panorama can never be filed: fail now rather than at the time-out.
+  if (GUploadUrl.IsEmpty())
+  {
+    FailPanorama(TEXT("no upload address"));
+    return FReply::Handled();
+  }
+
+  CallFirstActorFunction(TEXT("CapturePanoImage"));
+  if (bPanoramaRunning)
+  {
+    PanoramaCaptureTimer = RegisterActiveTimer(0.5f, FWidgetActiveTimerDelegate::CreateSP(this, &SVRScreenOption::OnPanoramaCaptured));
+  }
   return FReply::Handled();
+}
+
+EActiveTimerReturnType SVRScreenOption::OnPanoramaCaptured(double InCurrentTime, float)
+{
+  if (!bPanoramaRunning)
+  {
+    PanoramaCaptureTimer.Reset();
+    return EActiveTimerReturnType::Stop;
+  }
+  if (InCurrentTime - PanoramaStartTime >= PanoramaTimeoutSeconds)
+  {
+    FailPanorama(TEXT("no picture before the time-out"));
+    return EActiveTimerReturnType::Stop;
+  }
+  if (IFileManager::Get().FileSize(*PanoramaFilePath) <= 0)
+  {
+    return EActiveTimerReturnType::Continue;
+  }
+  bool bFailed = false;
+  if (!ConvertAndUploadPanorama(bFailed))
+  {
+    if (bFailed)
+    {
+      return EActiveTimerReturnType::Stop;
+    }
+    // A picture still being written reads or decodes badly: try again, but not for ever.
+    if (PanoramaUnreadableSince < 0.0)
+    {
+      PanoramaUnreadableSince = InCurrentTime;
+    }
+    else if (InCurrentTime - PanoramaUnreadableSince >= PanoramaUnreadableSeconds)
+    {
+      FailPanorama(TEXT("the picture cannot be read"));
+      return EActiveTimerReturnType::Stop;
+    }
+    return EActiveTimerReturnType::Continue;
+  }
+  PanoramaCaptureTimer.Reset();
+  PanoramaPageTimer = RegisterActiveTimer(0.2f, FWidgetActiveTimerDelegate::CreateSP(this, &SVRScreenOption::OnPanoramaPageTimer));
+  return EActiveTimerReturnType::Stop;
+}
+
+bool SVRScreenOption::ConvertAndUploadPanorama(bool& bOutFailed)
+{
+  bOutFailed = false;
+  TArray<uint8> PngBytes;
+  if (!FFileHelper::LoadFileToArray(PngBytes, *PanoramaFilePath))
+  {
+    return false;
+  }
+  IImageWrapperModule& Wrappers = IImageWrapperModule::Get();
+  const IImageWrapperPtr Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
+  const TArray<uint8>* Raw = nullptr;
+  if (!Png.IsValid() || !Png->SetCompressed(PngBytes.GetData(), PngBytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw) || !Raw)
+  {
+    return false;
+  }
+  // An empty or missing JPEG would be filed as the panorama: without bytes there is no upload.
+  const IImageWrapperPtr Jpeg = Wrappers.CreateImageWrapper(EImageFormat::JPEG);
+  if (!Jpeg.IsValid() || !Jpeg->SetRaw(Raw->GetData(), Raw->Num(), Png->GetWidth(), Png->GetHeight(), ERGBFormat::BGRA, 8))
+  {
+    bOutFailed = true;
+    FailPanorama(TEXT("the JPEG encoder refused the picture"));
+    return false;
+  }
+  const TArray<uint8> JpegBytes = Jpeg->GetCompressed(0);
+  if (JpegBytes.Num() == 0)
+  {
+    bOutFailed = true;
+    FailPanorama(TEXT("the JPEG encoder gave no bytes"));
+    return false;
+  }
+  // Only the extension changes: a folder whose name holds "png" stays where it is.
+  const FString JpegPath = FPaths::ChangeExtension(PanoramaFilePath, TEXT("jpg"));
+  if (!FFileHelper::SaveArrayToFile(JpegBytes, *JpegPath))
+  {
+    bOutFailed = true;
+    FailPanorama(TEXT("the JPEG cannot be written"));
+    return false;
+  }
+  UploadImageFile(JpegPath, FHttpRequestCompleteDelegate::CreateSP(this, &SVRScreenOption::OnPanoramaImageUploaded, PanoramaChain));
+  return true;
+}
+
+void SVRScreenOption::OnPanoramaImageUploaded(FHttpRequestPtr, FHttpResponsePtr Response, bool, int32 Chain)
+{
+  if (!bPanoramaRunning || Chain != PanoramaChain)
+  {
+    return;
+  }
+  const TSharedPtr<FJsonObject> Reply = FServiceReply::ReadObject(Response);
+  const FString Url = Reply.IsValid() ? FServiceReply::GetString(*Reply, TEXT("url")) : FString();
+  if (!Reply.IsValid() || !FServiceReply::GetString(*Reply, TEXT("status")).Equals(TEXT("ok"), ESearchCase::IgnoreCase) || Url.IsEmpty())
+  {
+    FailPanorama(TEXT("the upload failed"));
+    return;
+  }
+  TSharedPtr<FJsonObject> Payload = MakeShared<FJsonObject>();
+  Payload->SetStringField(TEXT("url"), Url);
+  PostJsonRequest(GActionSaveFullview, Payload, FHttpRequestCompleteDelegate::CreateSP(this, &SVRScreenOption::OnPanoramaFiled, Chain));
+}
+
+void SVRScreenOption::OnPanoramaFiled(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded, int32 Chain)
+{
+  if (!bPanoramaRunning || Chain != PanoramaChain)
+  {
+    return;
+  }
+  GPanoramaPageReady = false;
+  OnPanoramaUploadResponse(Request, Response, bSucceeded);
+  if (!GPanoramaPageReady)
+  {
+    FailPanorama(TEXT("the panorama was not filed"));
+    return;
+  }
+  bPanoramaFiled = true;
+}
+
+EActiveTimerReturnType SVRScreenOption::OnPanoramaPageTimer(double InCurrentTime, float)
+{
+  if (!bPanoramaRunning)
+  {
+    PanoramaPageTimer.Reset();
+    return EActiveTimerReturnType::Stop;
+  }
+  if (!bPanoramaFiled || !GPanoramaPageReady)
+  {
+    if (InCurrentTime - PanoramaStartTime >= PanoramaTimeoutSeconds)
+    {
+      FailPanorama(TEXT("no page before the time-out"));
+      return EActiveTimerReturnType::Stop;
+    }
+    return EActiveTimerReturnType::Continue;
+  }
+  GPanoramaPid = PanoramaPidFromKey(GServerKey);
+  GPanoramaPageReady = false;
+  PanoramaPageTimer.Reset();
+  bPanoramaRunning = false;
+  ShowPanoramaPage();
+  PanoramaBrowser->LoadURL(PanoramaPageUrl(TEXT("/plates/ue4"), GPanoramaPid, GPanoramaAid));
+  return EActiveTimerReturnType::Stop;
+}
+
+void SVRScreenOption::EndPanoramaChain()
+{
+  bPanoramaRunning = false;
+  bPanoramaFiled = false;
+  ++PanoramaChain;
+  if (PanoramaCaptureTimer.IsValid())
+  {
+    UnRegisterActiveTimer(PanoramaCaptureTimer.ToSharedRef());
+    PanoramaCaptureTimer.Reset();
+  }
+  if (PanoramaPageTimer.IsValid())
+  {
+    UnRegisterActiveTimer(PanoramaPageTimer.ToSharedRef());
+    PanoramaPageTimer.Reset();
+  }
+}
+
+void SVRScreenOption::FailPanorama(const TCHAR* Reason)
+{
+  EndPanoramaChain();
+  UE_LOG(LogTemp, Warning, TEXT("Panorama %s failed: %s"), *PanoramaFilePath, Reason);
+  PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
+  PanoramaFailedNotice->SetVisibility(EVisibility::Visible);
+  PanoramaCloseButton->SetVisibility(EVisibility::Visible);
 }
 
 FReply SVRScreenOption::OnHelpClicked()
@@ -374,6 +659,12 @@ FReply SVRScreenOption::OnTongDaoClicked()
 
 FReply SVRScreenOption::OnPanoramaDetailClicked()
 {
+  const FString Url = PanoramaPageUrl(TEXT("/plates/Ue4Detail"), GPanoramaPid, GPanoramaAid);
+  // Only a web address goes to the system's browser: anything else would open a local program or file.
+  if (Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+  {
+    FPlatformProcess::LaunchURL(*Url, nullptr, nullptr);
+  }
   return FReply::Handled();
 }
 
@@ -384,10 +675,13 @@ FReply SVRScreenOption::OnPanoramaPanelCloseClicked()
   {
     return FReply::Handled();
   }
+  EndPanoramaChain();
   Dialog->Hide();
   PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
   PanoramaCloseButton->SetVisibility(EVisibility::Hidden);
   PanoramaBrowser->SetVisibility(EVisibility::Hidden);
+  PanoramaSavedNotice->SetVisibility(EVisibility::Hidden);
+  PanoramaFailedNotice->SetVisibility(EVisibility::Hidden);
   return FReply::Handled();
 }
 

@@ -6,11 +6,30 @@
 
 #include "VR.h"
 
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
 #include "SlateBasics.h"
 
 class SARToolTipButton;
 class SHUDWidget;
 class SWebBrowser;
+class STextBlock;
+class FActiveTimerHandle;
+
+/** The panorama page's viewer id: the text between the key's first and second "|" (to the end
+ *  without a second "|", the whole key without any "|"). */
+FString PanoramaPidFromKey(const FString& Key);
+/** Scheme, host and port of the web-service address "url" of webdata/param.json, without a
+ *  trailing "/"; empty when the address has no scheme and host. */
+FString WebSiteAddress();
+/** WebSiteAddress + Path + "?pid=" + Pid + "&aid=" + Aid, both values percent-encoded. */
+FString PanoramaPageUrl(const TCHAR* Path, const FString& Pid, int32 Aid);
+/** The file the next numbered high-resolution screenshot will get in the screenshot folder; false
+ *  when no number is free. The screenshot counter is not changed. */
+bool PredictPanoramaFile(FString& OutPath);
+
+/** The viewer id of the last panorama page shown; empty until the first. */
+extern FString GPanoramaPid;
 
 class SVRScreenOption : public SCompoundWidget
 {
@@ -94,10 +113,43 @@ public:
   /** The picture of the panorama being taken; empty until the first. */
   FString PanoramaFilePath;
 
+  /** The panel's failure text, shown beside the waiting picture when a panorama fails. */
+  TSharedPtr<STextBlock> PanoramaFailedNotice;
+
+  /** A panorama that has not produced its page by then (seconds from the click) has failed. */
+  static constexpr double PanoramaTimeoutSeconds = 60.0;
+  /** How long a picture that exists but cannot be read or decoded is retried. */
+  static constexpr double PanoramaUnreadableSeconds = 10.0;
+
+  /** True from the click until the page shows, the chain fails or the panel closes. */
+  bool IsPanoramaRunning() const { return bPanoramaRunning; }
+
   /** The column's row k top: 80 + s/2 + k s with s = 400/11, in single precision. */
   static float RowTop(int32 Row);
 
 private:
+  EActiveTimerReturnType OnPanoramaCaptured(double InCurrentTime, float InDeltaTime);
+  EActiveTimerReturnType OnPanoramaPageTimer(double InCurrentTime, float InDeltaTime);
+  /** The picture's upload and its filing, bound to the chain that started them. */
+  void OnPanoramaImageUploaded(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded, int32 Chain);
+  void OnPanoramaFiled(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded, int32 Chain);
+  /** Ends the running chain: both timers unregistered, replies of that chain ignored. */
+  void EndPanoramaChain();
+  /** Ends the chain as a failure: the failure text beside the waiting picture, logged. */
+  void FailPanorama(const TCHAR* Reason);
+  /** Reads, decodes and re-encodes the picture and starts its upload; false when not readable yet,
+   *  Failed set when the chain cannot go on. */
+  bool ConvertAndUploadPanorama(bool& bOutFailed);
+
+  TSharedPtr<FActiveTimerHandle> PanoramaCaptureTimer;
+  TSharedPtr<FActiveTimerHandle> PanoramaPageTimer;
+  bool bPanoramaRunning = false;
+  bool bPanoramaFiled = false;
+  /** Counts chains, so that a reply of an ended chain is recognised. */
+  int32 PanoramaChain = 0;
+  double PanoramaStartTime = -1.0;
+  double PanoramaUnreadableSince = -1.0;
+
   /** Calls a parameterless Blueprint function on the first actor of the world offering it. */
   void CallFirstActorFunction(const TCHAR* FunctionName) const;
 };
