@@ -8,6 +8,9 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Kismet/GameplayStatics.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "HighResScreenshot.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Logging/LogMacros.h"
 #include "Math/Color.h"
 #include "Script/ScriptRegistry.h"
@@ -117,6 +120,35 @@ void HiddenMesh(const FScriptCall& Call)
   }
 }
 
+/** The panorama: the world environment's panorama view on, one 2:1 high-resolution screenshot
+ *  (numbered when it is written), and the view off again once that picture is written. */
+void CapturePanoImage(const FScriptCall& Call)
+{
+  UWorldEnvironment* Environment = EnvironmentOf(Call);
+  APlayerController* Controller = Call.Self->GetWorld() ? Call.Self->GetWorld()->GetFirstPlayerController() : nullptr;
+  if (!Environment || !Controller)
+  {
+    UE_LOG(LogDemoContent, Warning, TEXT("CapturePanoImage: no world environment or player"));
+    return;
+  }
+  Environment->StartPanorama();
+  // The notice of the written picture turns the view off, then goes back to whoever listened before.
+  FOnScreenshotSaved Previous = FHighResScreenshotCapture::OnScreenshotSaved();
+  const TWeakObjectPtr<UWorldEnvironment> WeakEnvironment(Environment);
+  FHighResScreenshotCapture::OnScreenshotSaved().BindLambda([WeakEnvironment, Previous](const FString& Path) {
+    if (UWorldEnvironment* Env = WeakEnvironment.Get())
+    {
+      Env->StopPanorama();
+    }
+    // Restoring the old listener destroys this one: keep what is needed on the stack first.
+    const FOnScreenshotSaved Restored = Previous;
+    const FString SavedPath = Path;
+    FHighResScreenshotCapture::OnScreenshotSaved() = Restored;
+    Restored.ExecuteIfBound(SavedPath);
+  });
+  Controller->ConsoleCommand(TEXT("HighResShot 2048x1024"));
+}
+
 void LogCall(const FScriptCall& Call)
 {
   UE_LOG(LogDemoContent, Log, TEXT("%s called on %s"), *Call.Function->GetName(), *Call.Self->GetName());
@@ -135,6 +167,7 @@ struct FDemoHandlers
     Registry.RegisterHandler(FName(TEXT("Demo.RecoveryDefault")), &RecoveryDefault);
     Registry.RegisterHandler(FName(TEXT("Demo.ChangeCharacter")), &ChangeCharacter);
     Registry.RegisterHandler(FName(TEXT("Demo.LogCall")), &LogCall);
+    Registry.RegisterHandler(FName(TEXT("Demo.CapturePanoImage")), &CapturePanoImage);
     Registry.RegisterHandler(FName(TEXT("Demo.HiddenMesh")), &HiddenMesh);
   }
 };
