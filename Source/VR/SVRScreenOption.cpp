@@ -282,7 +282,7 @@ void SVRScreenOption::Construct(const FArguments& InArgs)
 
 void SVRScreenOption::CallFirstActorFunction(const TCHAR* FunctionName) const
 {
-  AVRPlayerController* Controller = HUDWidget->OwnerController.Get();
+  AVRPlayerController* Controller = HUDWidget ? HUDWidget->OwnerController.Get() : nullptr;
   if (!Controller)
   {
     return;
@@ -670,13 +670,12 @@ FReply SVRScreenOption::OnPanoramaDetailClicked()
 
 FReply SVRScreenOption::OnPanoramaPanelCloseClicked()
 {
-  const TSharedPtr<SDialogWidget>& Dialog = HUDWidget->DialogWidget;
-  if (!Dialog.IsValid() || Dialog->GetVisibility() != EVisibility::Visible)
-  {
-    return FReply::Handled();
-  }
+  // Closing ends the running panorama: its timers stop and its late replies change nothing.
   EndPanoramaChain();
-  Dialog->Hide();
+  if (HUDWidget && HUDWidget->DialogWidget.IsValid() && HUDWidget->DialogWidget->GetVisibility() == EVisibility::Visible)
+  {
+    HUDWidget->DialogWidget->Hide();
+  }
   PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
   PanoramaCloseButton->SetVisibility(EVisibility::Hidden);
   PanoramaBrowser->SetVisibility(EVisibility::Hidden);
