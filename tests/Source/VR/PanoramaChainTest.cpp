@@ -1,7 +1,12 @@
 // The panorama chain on a tool bar of its own: the failures that end the wait with the failure
 // text and no timer left, one panorama at a time, and closing while waiting.
 #include "Fixtures/GameContentFixture.h"
+#include "ARMaterialManager.h"
+#include "Async/TaskGraph.h"
 #include "GameStatics.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "WebServiceProcess.h"
 #include "HighResScreenshot.h"
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
@@ -13,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -137,5 +145,121 @@ TEST_F(PanoramaChainTest, NoFreeNumberFailsAtOnce)
   EXPECT_TRUE(Failed());
   Driver.AdvanceTime(1.0, 0.1f);
   EXPECT_FALSE(fs::exists(Shots / "HighresScreenshot99999.jpg")) << "the old picture is not taken up";
+}
+
+/** The chain against the stand-in on loopback: the picture is written where it was predicted. */
+class PanoramaServiceTest : public PanoramaChainTest
+{
+protected:
+  void SetUp() override
+  {
+    PanoramaChainTest::SetUp();
+    FPlatformProcess::SetHeadless(true);
+    ASSERT_TRUE(Server.Start(WEBSERVICE_EXE, Key, WEBSERVICE_CATALOGUE, ContentDir / "service-data")) << Server.FirstLine;
+    SavedServerUrl = GServerUrl;
+    SavedKey = GServerKey;
+    GServerUrl = UTF8_TO_TCHAR((Server.Base() + "/api").c_str());
+    GServerKey = UTF8_TO_TCHAR(Key.c_str());
+    GUploadUrl = UTF8_TO_TCHAR((Server.Base() + "/upload?key=test%20key%7C7%7Cx").c_str());
+  }
+  void TearDown() override
+  {
+    FHttpModule::Get().ShutdownModule();
+    Server.Stop();
+    GServerUrl = SavedServerUrl;
+    GServerKey = SavedKey;
+    PanoramaChainTest::TearDown();
+  }
+  /** Ticks the widgets and the game-thread queue until Done holds; the limit guards against a hang. */
+  bool PumpUntil(const std::function<bool()>& Done)
+  {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Done())
+    {
+      if (std::chrono::steady_clock::now() > Deadline)
+      {
+        return false;
+      }
+      Driver.Tick(0.05f);
+      FGameThreadTasks::Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  void ClickAndWritePicture()
+  {
+    Click();
+    ASSERT_TRUE(Bar->IsPanoramaRunning());
+    WritePng(Bar->PanoramaFilePath);
+  }
+
+  const std::string Key = "test key|7|x";
+  WebServiceTesting::FWebServiceProcess Server;
+  FString SavedServerUrl;
+  FString SavedKey;
+};
+
+TEST_F(PanoramaServiceTest, AFiledPanoramaShowsItsPageAndTheDetailGoesToTheSystemBrowser)
+{
+  for (const int32 Aid : {1, 2})
+  {
+    SCOPED_TRACE(Aid);
+    ClickAndWritePicture();
+    ASSERT_TRUE(PumpUntil([this] { return !Bar->IsPanoramaRunning(); }));
+    EXPECT_FALSE(Failed());
+    EXPECT_EQ(Bar->PanoramaBrowser->GetVisibility(), EVisibility::Visible);
+    EXPECT_EQ(Bar->PanoramaSavedNotice->GetVisibility(), EVisibility::Visible);
+    EXPECT_EQ(Bar->PanoramaBrowser->GetUrl(), WebSiteAddress() + FString::Printf(TEXT("/plates/ue4?pid=7&aid=%d"), Aid));
+    EXPECT_TRUE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
+    Bar->OnPanoramaDetailClicked();
+    const TArray<FString> Launched = FPlatformProcess::GetLaunchedURLs();
+    ASSERT_GT(Launched.Num(), 0);
+    EXPECT_EQ(Launched.Last(), WebSiteAddress() + FString::Printf(TEXT("/plates/Ue4Detail?pid=7&aid=%d"), Aid));
+    Bar->OnPanoramaPanelCloseClicked();
+    EXPECT_NE(Bar->PanoramaBrowser->GetVisibility(), EVisibility::Visible);
+  }
+  // Only a web address goes to the system's browser.
+  const int32 Before = FPlatformProcess::GetLaunchedURLs().Num();
+  for (const TCHAR* Url : {TEXT("file:///etc/passwd"), TEXT("calc.exe"), TEXT("javascript://x/")})
+  {
+    SCOPED_TRACE(TCHAR_TO_UTF8(Url));
+    GServerUrl = Url;
+    Bar->OnPanoramaDetailClicked();
+    EXPECT_EQ(FPlatformProcess::GetLaunchedURLs().Num(), Before);
+  }
+}
+
+TEST_F(PanoramaServiceTest, ARefusedOrUnreachableServiceEndsTheChainAndLeavesOrdinaryUploadsAlone)
+{
+  struct FCase { const char* Name; bool bStopService; };
+  const FCase Cases[] = {{"the key is refused", false}, {"the service is stopped", true}};
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    const FString GoodUploadUrl = GUploadUrl;
+    if (Case.bStopService)
+    {
+      Server.Stop();
+    }
+    else
+    {
+      GUploadUrl = UTF8_TO_TCHAR((Server.Base() + "/upload?key=wrong").c_str());
+    }
+    ClickAndWritePicture();
+    ASSERT_TRUE(PumpUntil([this] { return !Bar->IsPanoramaRunning(); }));
+    EXPECT_TRUE(Failed());
+    EXPECT_NE(Bar->PanoramaBrowser->GetVisibility(), EVisibility::Visible);
+    Bar->OnPanoramaPanelCloseClicked();
+    GUploadUrl = GoodUploadUrl;
+    if (!Case.bStopService)
+    {
+      // An ordinary picture after the failed panorama is filed as a screenshot.
+      const fs::path Picture = ContentDir / "plain.jpg";
+      WritePng(UTF8_TO_TCHAR(Picture.string().c_str()));
+      UploadScreenshot(UTF8_TO_TCHAR(Picture.string().c_str()));
+      EXPECT_TRUE(PumpUntil([this] { return fs::exists(ContentDir / "service-data" / "screenshots.json"); }));
+      EXPECT_FALSE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
+    }
+  }
 }
 }  // namespace
