@@ -672,14 +672,14 @@ FReply SVRScreenOption::OnPanoramaPanelCloseClicked()
 {
   // Closing ends the running panorama: its timers stop and its late replies change nothing.
   EndPanoramaChain();
-  if (HUDWidget && HUDWidget->DialogWidget.IsValid() && HUDWidget->DialogWidget->GetVisibility() == EVisibility::Visible)
+  if (!HUDWidget || !HUDWidget->DialogWidget.IsValid() || HUDWidget->DialogWidget->GetVisibility() != EVisibility::Visible)
   {
-    HUDWidget->DialogWidget->Hide();
+    return FReply::Handled();
   }
+  HUDWidget->DialogWidget->Hide();
   PanoramaPanelImage->SetImage(&GetGlobalStyle().Screenhoting);
   PanoramaCloseButton->SetVisibility(EVisibility::Hidden);
   PanoramaBrowser->SetVisibility(EVisibility::Hidden);
-  PanoramaSavedNotice->SetVisibility(EVisibility::Hidden);
   PanoramaFailedNotice->SetVisibility(EVisibility::Hidden);
   return FReply::Handled();
 }
