@@ -5,10 +5,13 @@
 #include "SARSetting.h"
 #include "SDialogWidget.h"
 #include "SEditorBox.h"
+#include "SExportVideoSettingWidget.h"
+#include "SExportVideoWidget.h"
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
 #include "SParamAdjust.h"
 #include "SSImageFilter.h"
+#include "SSWaterMarkWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "VRPlayerController.h"
@@ -25,6 +28,8 @@ void SHUDWidget::Construct(const FArguments& InArgs)
 
   SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
   SAssignNew(DialogWidget, SDialogWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(ExportVideoSettingWidget, SExportVideoSettingWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
+  SAssignNew(WaterMarkWidget, SSWaterMarkWidget).Visibility(EVisibility::Hidden);
   SAssignNew(SettingWidget, SARSetting).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(MusicWidget, SMusicWidget).HUDWidget(this);
   SAssignNew(ScreenOptionWidget, SVRScreenOption).HUDWidget(this);
@@ -44,13 +49,17 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
+  SAssignNew(ExportVideoWidget, SExportVideoWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
 
   ChildSlot.HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SAssignNew(Overlay, SOverlay)];
+  Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[ExportVideoWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top)[EditorBox.ToSharedRef()];
-  Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))[ParamAdjustWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0.0f, 100.0f, 0.0f, 0.0f))[ParamAdjustWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[HelpBox.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Center)[ToolColumn];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(FMargin(0.0f, 0.0f, 0.0f, 105.0f))[WaterMarkWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[ExportVideoSettingWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[FilterPanelWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[DialogWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SpeedWidget.ToSharedRef()];

@@ -12,6 +12,7 @@
 #include "SARSetting.h"
 #include "SARToolTipButton.h"
 #include "SDialogWidget.h"
+#include "SExportVideoSettingWidget.h"
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SHelpBox.h"
@@ -306,6 +307,10 @@ FReply SVRScreenOption::OnScreenshotClicked()
 
 FReply SVRScreenOption::OnExportVideoClicked()
 {
+  if (HUDWidget && HUDWidget->ExportVideoSettingWidget.IsValid())
+  {
+    HUDWidget->ExportVideoSettingWidget->Show();
+  }
   return FReply::Handled();
 }
 

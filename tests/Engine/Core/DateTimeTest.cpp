@@ -116,10 +116,17 @@ TEST(DateTime, NowIsLocalTimeAndUtcNowIsNot)
   ::setenv("TZ", "XST-8", 1);
   ::tzset();
 
-  const time_t Before = std::time(nullptr);
+  // The bounds come from the clock the layer reads: std::time() may use a coarser clock that still
+  // shows the previous second.
+  const auto RealtimeSeconds = [] {
+    timespec Now{};
+    clock_gettime(CLOCK_REALTIME, &Now);
+    return Now.tv_sec;
+  };
+  const time_t Before = RealtimeSeconds();
   const FDateTime Local = FDateTime::Now();
   const FDateTime Utc = FDateTime::UtcNow();
-  const time_t After = std::time(nullptr);
+  const time_t After = RealtimeSeconds();
 
   EXPECT_GE(Local, FromLocalTime(Before));
   EXPECT_LT(Local, FromLocalTime(After + 1));
