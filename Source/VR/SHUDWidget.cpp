@@ -2,8 +2,10 @@
 // overlay lists them.
 #include "SHUDWidget.h"
 
+#include "SDialogWidget.h"
 #include "SEditorBox.h"
 #include "SParamAdjust.h"
+#include "SScenesTagWidget.h"
 #include "SSpeedWidget.h"
 #include "Widgets/SOverlay.h"
 
@@ -12,6 +14,8 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   PlayerController = InArgs._PlayerController;
   // Built topmost first; the overlay lists them bottom first.
   SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(DialogWidget, SDialogWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(ScenesTagWidget, SScenesTagWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
   ChildSlot
@@ -24,6 +28,14 @@ void SHUDWidget::Construct(const FArguments& InArgs)
     + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(0, 100, 0, 0))
     [
       ParamAdjustWidget.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)
+    [
+      ScenesTagWidget.ToSharedRef()
+    ]
+    + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
+    [
+      DialogWidget.ToSharedRef()
     ]
     + SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)
     [

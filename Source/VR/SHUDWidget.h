@@ -9,9 +9,11 @@
 #include "Widgets/SCompoundWidget.h"
 
 class AVRPlayerController;
+class SDialogWidget;
 class SEditorBox;
 class SOverlay;
 class SParamAdjust;
+class SScenesTagWidget;
 class SSpeedWidget;
 
 class SHUDWidget : public SCompoundWidget
@@ -32,4 +34,8 @@ public:
   TSharedPtr<SParamAdjust> ParamAdjustWidget;
   /** The walking-speed indicator over the whole overlay, topmost (created Hidden). */
   TSharedPtr<SSpeedWidget> SpeedWidget;
+  /** The snapshot panel (centred, created Hidden). */
+  TSharedPtr<SScenesTagWidget> ScenesTagWidget;
+  /** The dialog overlay over the whole overlay (created Hidden). */
+  TSharedPtr<SDialogWidget> DialogWidget;
 };
