@@ -269,7 +269,11 @@ bool UASnapshotManager::SaveSnapshot(const FString& PicturePath)
   FVector Location = FVector::ZeroVector;
   FRotator Rotation = FRotator::ZeroRotator;
   FRotator ControlRotation = FRotator::ZeroRotator;
-  Character->GetPlayerViewTransform(Location, Rotation, ControlRotation);
+  if (!Character->GetPlayerViewTransform(Location, Rotation, ControlRotation))
+  {
+    UE_LOG(LogTemp, Warning, TEXT("No snapshot added: the player's view cannot be read"));
+    return false;
+  }
 
   // The new id is above both the list just read and the one in memory, so takes that follow each
   // other before the next load still get ids of their own.
