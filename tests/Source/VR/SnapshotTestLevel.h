@@ -99,12 +99,13 @@ inline const char* const SceneBlueprint = R"({"Kind": "Blueprint", "ParentClass"
                     { "Name": "Exposure", "Type": "float" }, { "Name": "Vignette", "Type": "float" },
                     { "Name": "HBAO", "Type": "float" } ] } ] })";
 
-/** A box actor of 400 units a side in a plain colour. */
-inline std::string BoxActor(const std::string& Name, int X, int Y, const std::string& Material)
+/** A box actor (400 units a side, or the floor) in a plain colour. */
+inline std::string BoxActor(const std::string& Name, int X, int Y, const std::string& Material, int Z = 0,
+                            const std::string& Mesh = "SM_SnapBox")
 {
   return R"({ "Class": "/Script/Engine.StaticMeshActor", "Name": ")" + Name + R"(", "Location": [)" + std::to_string(X) +
-         ", " + std::to_string(Y) + R"(, 0],
-      "Components": [ { "Name": "StaticMeshComponent0", "StaticMesh": "/Game/Meshes/SM_SnapBox",
+         ", " + std::to_string(Y) + ", " + std::to_string(Z) + R"(],
+      "Components": [ { "Name": "StaticMeshComponent0", "StaticMesh": "/Game/Meshes/)" + Mesh + R"(",
                         "Materials": ["/Game/Materials/)" + Material + R"("] } ] })";
 }
 
@@ -125,7 +126,8 @@ protected:
     WriteContentFile("Blueprints/BP_SnapshotScene.json", SceneBlueprint);
     WriteContentFile("Materials/M_SnapSurface.json",
                      R"({ "Kind": "Material", "ScalarParameters": { "sel": 0.0 }, "VectorParameters": { "BaseColor": [1, 1, 1, 1] } })");
-    const char* const Colours[][2] = {{"MI_SnapRed", "1, 0, 0"}, {"MI_SnapGreen", "0, 1, 0"}, {"MI_SnapBlue", "0, 0, 1"}};
+    const char* const Colours[][2] = {{"MI_SnapRed", "1, 0, 0"}, {"MI_SnapGreen", "0, 1, 0"}, {"MI_SnapBlue", "0, 0, 1"},
+                                         {"MI_SnapGrey", "0.3, 0.3, 0.3"}};
     for (const auto& Colour : Colours)
     {
       WriteContentFile(std::string("Materials/") + Colour[0] + ".json",
@@ -134,7 +136,9 @@ protected:
     }
     WriteContentFile("Meshes/SM_SnapBox.json",
                      R"({ "Kind": "StaticMesh", "Primitive": "Box", "Size": [400, 400, 400], "Materials": ["/Game/Materials/M_SnapSurface"] })");
-    const std::string Level = R"({"Kind": "Level", "Actors": [ )" + BoxActor("RedBox", 800, 0, "MI_SnapRed") + ", " +
+    WriteContentFile("Meshes/SM_SnapFloor.json",
+                     R"({ "Kind": "StaticMesh", "Primitive": "Box", "Size": [6000, 6000, 20], "Materials": ["/Game/Materials/M_SnapSurface"] })");
+    const std::string Level = R"({"Kind": "Level", "Actors": [ )" + BoxActor("Floor", 0, 0, "MI_SnapGrey", -110, "SM_SnapFloor") + ", " + BoxActor("RedBox", 800, 0, "MI_SnapRed") + ", " +
                               BoxActor("GreenBox", 0, 800, "MI_SnapGreen") + ", " + BoxActor("BlueBox", -800, 0, "MI_SnapBlue") +
                               R"(, { "Class": "/Game/Blueprints/BP_SnapshotScene", "Name": "Scene" } ] })";
     WriteContentFile("Maps/Level_House.json", Level);
