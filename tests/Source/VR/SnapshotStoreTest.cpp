@@ -90,6 +90,12 @@ TEST_F(SnapshotStoreTest, TheListIsWrittenWholeWithOldEntriesAsRead)
   EXPECT_NE(Text.find("\"X\": 0.10000000149011612"), std::string::npos) << Text;
   EXPECT_NE(Text.find("\n\t\"SceneSnapshot\""), std::string::npos) << Text;
   EXPECT_EQ(Text.rfind("\"SnapshotId\": 2"), Text.find("\"SnapshotId\": 2"));
+
+  // A parameter file that cannot be written: no entry without it.
+  fs::create_directories(FullPath(Folder() + "HighresScreenshot00006.ini"));
+  EXPECT_FALSE(UASnapshotManager::SaveSnapshot(FromUtf8(FullPath(Folder() + "HighresScreenshot00006.png").c_str())));
+  EXPECT_EQ(ReadContentFile(ListFile()), Text);
+  EXPECT_EQ(Log.Count("parameter file"), 1);
 }
 
 // Deleting: every listed entry goes with its own two files; what is not listed, an unknown id and
@@ -236,6 +242,13 @@ TEST_F(SnapshotStoreTest, TheSortButtonsShowTheTilesInEitherOrder)
   EXPECT_GT(Driver->GetRect(*Tiles[1]).Left, First.Left);
   EXPECT_EQ(Driver->GetRect(*Tiles[2]).Left, First.Left);
   EXPECT_GT(Driver->GetRect(*Tiles[2]).Top, First.Top);
+
+  // A click on the panel's own area stops there: it never picks a surface in the scene.
+  const TSharedRef<FGameInputRecorder> Game = Driver->RecordGameInput();
+  const FSlateRect Area = Driver->GetRect(*Panel);
+  Driver->ClickAt(FVector2D(Area.Left + 5.0f, Area.Bottom - 5.0f));
+  EXPECT_EQ(Game->Count(FGameInputRecorder::EKind::MouseButtonDown), 0);
+  EXPECT_EQ(Game->Count(FGameInputRecorder::EKind::MouseButtonUp), 0);
 
   ASSERT_TRUE(Driver->Click(*Panel->OrderSortButton));
   EXPECT_EQ(Captions(), (std::vector<std::string>{"场景 3", "场景 2", "场景 1"}));

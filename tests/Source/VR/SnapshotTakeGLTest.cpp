@@ -8,6 +8,7 @@
 #include "Engine/Texture2D.h"
 #include "HighResScreenshot.h"
 #include "IImageWrapperModule.h"
+#include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "RendererViewport.h"
@@ -178,7 +179,11 @@ TEST_F(SnapshotTakeGLTest, TakesWritePicturesParameterFilesAndEntries)
   {
     const FSnapshotEntry& Entry = GSnapshots[Index];
     EXPECT_EQ(Entry.SnapshotId, Index + 1);
-    EXPECT_EQ(Entry.SceneNumber.Len(), 14);
+    // Local time (the suite fixes the zone), year to second.
+    const std::string Stamp = ToUtf8(Entry.SceneNumber);
+    EXPECT_EQ(Stamp.size(), 14u);
+    EXPECT_EQ(Stamp.find_first_not_of("0123456789"), std::string::npos) << Stamp;
+    EXPECT_EQ(Stamp.substr(0, 8), ToUtf8(FDateTime::Now().ToString(TEXT("%Y%m%d"))));
     EXPECT_EQ(ToUtf8(Entry.SceneImage), FullPath(Folder() + Numbered(Index, "png")));
     EXPECT_EQ(ToUtf8(Entry.SceneOfCfg), FullPath(Folder() + Numbered(Index, "ini")));
   }
@@ -349,4 +354,20 @@ TEST_F(SnapshotTakeGLTest, AContentFolderNamedLikeAPictureKeepsParameterFilesBes
     EXPECT_TRUE(ContentFileExists(Folder() + Numbered(Index, "ini")));
   }
   ContentDir = Outer;
+}
+
+// A tile shows a picture only from the level's snapshot folder: an entry naming a picture elsewhere
+// keeps the tile's first brush.
+TEST_F(SnapshotTakeGLTest, TilesShowOnlyPicturesOfTheSnapshotFolder)
+{
+  StartRenderedLevel();
+  TakeFacing(0.0f);
+  Frames(1);
+  fs::copy_file(FullPath(Folder() + Numbered(0, "png")), FullPath("outside.png"));
+  WriteList({NumberedEntry(1, 0), Entry(2, FullPath("outside.png"), FullPath("outside.ini"))});
+  Panel->RefreshSnapshots();
+  ASSERT_EQ(Panel->SceneTagBox->TileWidgets.Num(), 2);
+  EXPECT_TRUE(TilePicture(*Panel->SceneTagBox->TileWidgets[0]).CentreIs('R'));
+  const TSharedRef<SImage> Fresh = SNew(SImage);
+  EXPECT_EQ(Panel->SceneTagBox->TileWidgets[1]->SnapshotImage->GetImage(), Fresh->GetImage());
 }
