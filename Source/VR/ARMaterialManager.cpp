@@ -821,6 +821,11 @@ void UARMaterialManager::SaveConfig()
   {
     GPendingMaterialEntries.Add(MakeShared<FJsonValueObject>(MakeMaterialEntry(Record)));
   }
+  if (const TSharedPtr<SEditorBox> EditorBox = FindEditorBox())
+  {
+    GPendingSceneConfig->SetNumberField(TEXT("DayTime"), EditorBox->DayTime);
+    GPendingSceneConfig->SetNumberField(TEXT("Weather"), EditorBox->Weather);
+  }
   Root->SetObjectField(TEXT("Scenes"), GPendingSceneConfig);
   Root->SetArrayField(TEXT("Materials"), GPendingMaterialEntries);
   const FString FileText = SerializePretty(Root);

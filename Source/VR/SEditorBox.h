@@ -28,6 +28,11 @@ public:
   void ShowLoadingOverlay();
   void HideLoadingOverlay();
 
+  /** The day time and weather last chosen in the editor; a save sends them. 0 until chosen, so a
+   *  save never sends an undefined hour. */
+  int32 DayTime = 0;
+  int32 Weather = 0;
+
   /** The loading overlay (Hidden when the box is built). */
   TSharedPtr<SBorder> LoadingBorder;
   /** Index into GMaterialRecords of the picked surface; -1 for none. */

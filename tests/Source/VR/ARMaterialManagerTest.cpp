@@ -682,6 +682,49 @@ TEST_F(FServiceTest, AnIconReplyThatIsNotAJpegIsNeitherCachedNorAskedForAgain)
   EXPECT_FALSE(fs::exists(ContentDir / "temp" / "103.jpg"));
 }
 
+TEST_F(FServiceTest, ASnapshotPictureIsShownOnlyWhenItIsAPng)
+{
+  // A 3x2 picture with one known pixel, as PNG and as JPEG.
+  TArray<uint8> Pixels;
+  Pixels.SetNum(3 * 2 * 4);
+  std::memset(Pixels.GetData(), 0x40, Pixels.Num());
+  Pixels[4] = 10;
+  Pixels[5] = 20;
+  Pixels[6] = 30;
+  Pixels[7] = 255;
+  const auto Encode = [&Pixels](EImageFormat::Type Format)
+  {
+    const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
+    EXPECT_TRUE(Wrapper->SetRaw(Pixels.GetData(), Pixels.Num(), 3, 2, ERGBFormat::BGRA, 8));
+    return Bytes(Wrapper->GetCompressed());
+  };
+  WriteBytes(ContentDir / "snap/one.png", Encode(EImageFormat::PNG));
+  WriteBytes(ContentDir / "snap/two.png", Encode(EImageFormat::JPEG));
+  GSnapshots.Empty();
+  for (int32 Id = 1; Id <= 2; ++Id)
+  {
+    FSnapshotEntry Entry;
+    Entry.SnapshotId = Id;
+    Entry.SceneImage = FromUtf8((ContentDir / (Id == 1 ? "snap/one.png" : "snap/two.png")).string());
+    GSnapshots.Add(Entry);
+  }
+  const TSharedRef<SImage> Image = SNew(SImage);
+  LoadSnapshotImage(Image, 2);
+  LoadSnapshotImage(Image, 9);
+  EXPECT_EQ(Image->GetImage(), nullptr);
+  LoadSnapshotImage(Image, 1);
+  FPicture Picture;
+  Picture.Width = 3;
+  Picture.Height = 2;
+  Picture.Pixels = Pixels;
+  ExpectShowsPicture(Image, Picture);
+  // A later picture that does not decode leaves the shown one.
+  const FSlateBrush* Shown = Image->GetImage();
+  LoadSnapshotImage(Image, 2);
+  EXPECT_EQ(Image->GetImage(), Shown);
+  GSnapshots.Empty();
+}
+
 /** The demo room started with the stand-in's address in its parameter file; SetDayTime and
  *  SetWeather of the room's scene actor recorded. */
 class FSceneConfigTest : public FServiceTest
@@ -751,6 +794,9 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
   }
   GMaterialRecords[1].MaterialShowName = TEXT("胡桃木");
 
+  GVRPlayerController->HUDWidget->EditorBox->DayTime = 15;
+  GVRPlayerController->HUDWidget->EditorBox->Weather = 1;
+
   FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
   UARMaterialManager::SaveConfig();
   // A change made before the reply: not in the save, so it stays modified.
@@ -776,6 +822,8 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
     Top.push_back(Member.key());
   }
   EXPECT_EQ(Top, (std::vector<std::string>{"Scenes", "Materials"}));
+  EXPECT_EQ(File["Scenes"], ojson::parse(R"({"DayTime": 15, "Weather": 1})"));
+  EXPECT_EQ(GetSceneDayTime(), 15);
   ASSERT_EQ(File["Materials"].size(), static_cast<size_t>(GMaterialRecords.Num()));
   std::vector<std::string> EntryKeys;
   for (const auto& Member : File["Materials"][0].items())
