@@ -31,10 +31,8 @@ $(ASAN_BUILD)/build.ninja: | deps
 
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	# LeakSanitizer's exit-time tracer can itself crash while OpenCV's worker threads wind down;
-	# a suite that fails is run once more so that only a repeatable failure fails the run.
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L fast --repeat until-pass:2
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L fast
 
 bench: build
 	bash bench/run $(BUILD)

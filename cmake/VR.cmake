@@ -34,7 +34,8 @@ function(vr_module_sources name)
 endfunction()
 
 # vr_test(NAME SOURCES ... LIBS ... [LABELS ...]): one GoogleTest suite run by CTest. Suites
-# labelled "fast" also run under the sanitizer build.
+# labelled "fast" need no OpenGL and also run under the sanitizer build; "gl" ones draw with the
+# real renderer.
 function(vr_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})

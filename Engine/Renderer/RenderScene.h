@@ -1,10 +1,12 @@
 // What the renderer draws, as plain data: meshes with their material parameters, a sun, a sky
-// colour, the post-process settings, and the camera it is seen from. The world fills these; the
-// renderer knows nothing of actors or assets, and these types need no GL.
+// colour, the post-process settings (the engine's plain types of the world's environment), and the
+// camera it is seen from. The world fills these; the renderer knows nothing of actors or assets,
+// and these types need no GL.
 // Frame: the engine's (X forward, Y right, Z up, centimetres); colours are linear.
 #pragma once
 
 #include "Containers/Array.h"
+#include "Engine/EnvironmentSettings.h"
 #include "HAL/Platform.h"
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
@@ -72,30 +74,6 @@ struct FRenderMeshDraw
   FTransform Transform;
   // By the sections' MaterialIndex; a slot without an entry draws with the default material.
   TArray<FRenderMaterial> Materials;
-};
-
-// The directional light.
-struct FRenderSun
-{
-  // The direction the light travels (from the sun into the scene); need not be of unit length.
-  FVector Direction = FVector(0.0f, 0.0f, -1.0f);
-  FLinearColor Color = FLinearColor::White;
-  float Intensity = 1.0f;
-};
-
-// The settings of the post pass; the defaults change nothing.
-struct FRenderPostProcess
-{
-  // In stops: each +1 doubles the brightness.
-  float Exposure = 0.0f;
-  // 0 grey, 1 as it is.
-  float Saturation = 1.0f;
-  // Spread of the colours around middle grey: 1 as it is, below 1 flatter.
-  float Contrast = 1.0f;
-  // Darkening of the picture's corners: 0 none, 1 strong.
-  float Vignette = 0.0f;
-  // Darkening of creases and corners: 0 none; 1 a moderate, 4 a heavy shade.
-  float AmbientOcclusion = 0.0f;
 };
 
 struct FRenderScene

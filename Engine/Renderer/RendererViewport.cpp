@@ -3,7 +3,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "HighResScreenshot.h"
-#include "WorldEnvironment.h"
+#include "Engine/WorldEnvironment.h"
 #include "Application/SlateApplication.h"
 #include "Widgets/SWindow.h"
 

@@ -9,7 +9,7 @@
 #include "Logging/LogMacros.h"
 #include "Materials/MaterialInterface.h"
 #include "UObject/Casts.h"
-#include "WorldEnvironment.h"
+#include "Engine/WorldEnvironment.h"
 
 #include <cstring>
 
@@ -66,7 +66,10 @@ void FWorldRenderScene::Build(UWorld* World, FRenderScene& OutScene)
     DropUnused();
     return;
   }
-  UWorldEnvironment::Get(World)->ApplyTo(OutScene);
+  const UWorldEnvironment* Environment = UWorldEnvironment::Get(World);
+  OutScene.Sun = Environment->GetSun();
+  OutScene.SkyColor = Environment->GetSkyColor();
+  OutScene.PostProcess = Environment->PostProcess;
   const APlayerController* Player = World->GetFirstPlayerController();
   const AActor* ViewPawn = Player ? Player->GetPawn() : nullptr;
   for (TActorIterator<AActor> It(World); It; ++It)

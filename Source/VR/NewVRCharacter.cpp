@@ -135,6 +135,24 @@ int32 ANewVRCharacter::GetHitMaterialIndex(const FHitResult& Hit)
   return -1;
 }
 
+void ANewVRCharacter::ShowRainEffect(bool bVisible)
+{
+  UCapsuleComponent* Capsule = GetCapsuleComponent();
+  if (!Capsule)
+  {
+    return;
+  }
+  TArray<USceneComponent*> Children;
+  Capsule->GetChildrenComponents(false, Children);
+  for (USceneComponent* Child : Children)
+  {
+    if (Child->GetName().Equals(TEXT("raining"), ESearchCase::IgnoreCase))
+    {
+      Child->SetVisibility(bVisible);
+    }
+  }
+}
+
 void HighlightMaterial(int32 RecordIndex)
 {
   for (int32 Index = 0; Index < GMaterialRecords.Num(); ++Index)

@@ -77,6 +77,10 @@ public:
   /** Empties the path; the flags and the playback index stay. */
   void ClearCameraPath();
   int32 GetCameraPathLength() const { return CameraPath.Num(); }
+
+  /** Shows or hides the rain effect: the components attached directly to the capsule whose name
+   *  is "raining" (any case); their own children keep their visibility. */
+  void ShowRainEffect(bool bVisible);
 };
 
 /** Sets "sel" to 1 on the record's material instance and to 0 on every other record's; a negative

@@ -7,6 +7,9 @@
 #include "SlateBasics.h"
 
 class SHUDWidget;
+class SMaterialParametersWidget;
+class SScenesWidget;
+class UMaterialInstanceDynamic;
 
 class SEditorBox : public SCompoundWidget
 {
@@ -24,14 +27,23 @@ public:
   /** Clears the selection and every highlight while the panel is Visible and a record is selected. */
   void ClearMaterialSelection();
 
+  /** The parameter panel reported a change: the selected record is modified. */
+  void OnMaterialParameterChanged();
+  /** Hands the instance (or null) to the parameter panel. */
+  void SetMaterial(UMaterialInstanceDynamic* Instance);
+  /** Keeps the hour (the weather) and passes it to the level's day-and-weather actor. */
+  void SetDayTime(int32 Hour);
+  void SetWeather(int32 InWeather);
+
+  TSharedPtr<SMaterialParametersWidget> MaterialParametersWidget;
+  TSharedPtr<SScenesWidget> ScenesWidget;
+  /** The hour and weather last given to the level. */
+  int32 DayTime = 0;
+  int32 Weather = 0;
+
   /** The loading overlay over the material grid, shown while a list request runs. */
   void ShowLoadingOverlay();
   void HideLoadingOverlay();
-
-  /** The day time and weather last chosen in the editor; a save sends them. 0 until chosen, so a
-   *  save never sends an undefined hour. */
-  int32 DayTime = 0;
-  int32 Weather = 0;
 
   /** The loading overlay (Hidden when the box is built). */
   TSharedPtr<SBorder> LoadingBorder;

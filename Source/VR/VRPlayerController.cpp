@@ -56,6 +56,28 @@ AVRPlayerController::~AVRPlayerController()
   HUDWidget.Reset();
 }
 
+void AVRPlayerController::ApplyDayTime(int32 Value)
+{
+  if (DayWeatherActor)
+  {
+    if (UFunction* SetDayTime = DayWeatherActor->FindFunction(FName(TEXT("SetDayTime"))))
+    {
+      DayWeatherActor->ProcessEvent(SetDayTime, &Value);
+    }
+  }
+}
+
+void AVRPlayerController::ApplyWeather(int32 Value)
+{
+  if (DayWeatherActor)
+  {
+    if (UFunction* SetWeather = DayWeatherActor->FindFunction(FName(TEXT("SetWeather"))))
+    {
+      DayWeatherActor->ProcessEvent(SetWeather, &Value);
+    }
+  }
+}
+
 void AVRPlayerController::FindSceneActors()
 {
   UWorld* World = GetWorld();

@@ -45,6 +45,10 @@ public:
   void SetWindowTitle();
   /** Creates the root overlay and adds it to the game viewport. */
   void CreateHUDWidget();
+  /** "SetDayTime" (ApplyDayTime) or "SetWeather" (ApplyWeather) with the value on the kept
+   *  day-and-weather actor; nothing without one. */
+  void ApplyDayTime(int32 Value);
+  void ApplyWeather(int32 Value);
 
   /** Runs "r.ScreenPercentage <Text>" through the first player controller. */
   void ApplyScreenPercentage(FString Text);

@@ -118,10 +118,6 @@ struct TRawPtrProxy
   ObjectType* Object;
 };
 
-/** Tag of the internal constructors that take over a reference already counted. */
-struct FAdoptReference
-{
-};
 
 /** The shared-from-this step: an object deriving from TSharedFromThis learns its controller
  *  unless a live one already owns it. Other objects take the second overload. */
@@ -135,19 +131,81 @@ void EnableSharedFromThis(FReferenceControllerBase* Controller, const TSharedFro
 }
 inline void EnableSharedFromThis(FReferenceControllerBase*, const volatile void*) {}
 
+/** Tag of the internal constructors that take over a reference already counted. */
+struct FAdoptReference
+{
+};
+
+/** One reference of one kind (shared or weak) to a controller, or none: the counting that every
+ *  shared pointer, shared reference and weak pointer does. A copy adds a reference; assignment
+ *  takes the new reference first and releases the old one last (so an object destroyed by it
+ *  already sees its owner holding the new value); destruction releases. A move leaves none behind. */
+template <void (FReferenceControllerBase::*AddReference)(), void (FReferenceControllerBase::*ReleaseReference)()>
+class TReferencer
+{
+public:
+  TReferencer() = default;
+  /** Takes over a reference already counted on InController. */
+  explicit TReferencer(FReferenceControllerBase* InController) : Controller(InController) {}
+  /** A new reference counted on InController (none for null). */
+  static TReferencer AddTo(FReferenceControllerBase* InController)
+  {
+    if (InController)
+    {
+      (InController->*AddReference)();
+    }
+    return TReferencer(InController);
+  }
+  TReferencer(const TReferencer& Other) : TReferencer(AddTo(Other.Controller)) {}
+  TReferencer(TReferencer&& Other) : Controller(std::exchange(Other.Controller, nullptr)) {}
+  TReferencer& operator=(TReferencer Other)
+  {
+    std::swap(Controller, Other.Controller);
+    return *this;
+  }
+  ~TReferencer()
+  {
+    if (Controller)
+    {
+      (Controller->*ReleaseReference)();
+    }
+  }
+
+  FReferenceControllerBase* GetController() const { return Controller; }
+  int32 GetSharedReferenceCount() const { return Controller ? Controller->SharedReferenceCount : 0; }
+
+private:
+  FReferenceControllerBase* Controller = nullptr;
+};
+
+using FSharedReferencer =
+    TReferencer<&FReferenceControllerBase::AddSharedReference, &FReferenceControllerBase::ReleaseSharedReference>;
+using FWeakReferencer = TReferencer<&FReferenceControllerBase::AddWeakReference, &FReferenceControllerBase::ReleaseWeakReference>;
+
+/** A new controller that deletes InObject, told to the object when it shares itself. */
+template <class ObjectType>
+FReferenceControllerBase* NewDeletingController(ObjectType* InObject)
+{
+  FReferenceControllerBase* Controller = new TDeletingReferenceController<ObjectType>(InObject);
+  EnableSharedFromThis(Controller, InObject);
+  return Controller;
+}
+
 inline uint32 PointerHash(const void* Ptr)
 {
   const uint64 Value = static_cast<uint64>(reinterpret_cast<UPTRINT>(Ptr));
   return static_cast<uint32>(Value >> 4) ^ static_cast<uint32>(Value >> 32);
 }
 
-/** Reads the controller of any of the three pointer kinds (casts and MakeShared need it). */
+/** Another shared reference on the controller of a shared pointer or reference, for the casts. */
 struct FAccess
 {
   template <class PointerType>
-  static FReferenceControllerBase* GetController(const PointerType& Pointer)
+  static FReferenceControllerBase* AddSharedReference(const PointerType& Pointer)
   {
-    return Pointer.Controller;
+    FReferenceControllerBase* Controller = Pointer.Referencer.GetController();
+    Controller->AddSharedReference();
+    return Controller;
   }
 };
 }  // namespace SharedPointerInternals
@@ -174,56 +232,33 @@ class TSharedRef
 public:
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  explicit TSharedRef(OtherType* InObject)
+  explicit TSharedRef(OtherType* InObject) : Object(NotNull(InObject)), Referencer(SharedPointerInternals::NewDeletingController(InObject))
   {
-    Init(InObject);
   }
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedRef(const SharedPointerInternals::TRawPtrProxy<OtherType>& Proxy)
+  TSharedRef(const SharedPointerInternals::TRawPtrProxy<OtherType>& Proxy) : TSharedRef(Proxy.Object)
   {
-    Init(Proxy.Object);
   }
 
   /** Takes over a reference already counted on InController (MakeShared, casts, Pin). */
   TSharedRef(ObjectType* InObject, SharedPointerInternals::FReferenceControllerBase* InController,
              SharedPointerInternals::FAdoptReference)
-      : Object(InObject), Controller(InController)
+      : Object(InObject), Referencer(InController)
   {
-    check(Object != nullptr && Controller != nullptr);
+    check(Object != nullptr && InController != nullptr);
   }
 
-  // A moved-from reference keeps its object: a shared reference is never null.
-  TSharedRef(const TSharedRef& Other) : Object(Other.Object), Controller(Other.Controller)
-  {
-    Controller->AddSharedReference();
-  }
+  // No move: a moved-from reference keeps its object, since a shared reference is never null.
+  TSharedRef(const TSharedRef& Other) = default;
+  TSharedRef& operator=(const TSharedRef& Other) = default;
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedRef(const TSharedRef<OtherType>& Other) : Object(Other.Object), Controller(Other.Controller)
+  TSharedRef(const TSharedRef<OtherType>& Other) : Object(Other.Object), Referencer(Other.Referencer)
   {
-    Controller->AddSharedReference();
   }
-
-  TSharedRef& operator=(const TSharedRef& Other)
-  {
-    TSharedRef Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedRef& operator=(const TSharedRef<OtherType>& Other)
-  {
-    TSharedRef Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  ~TSharedRef() { Controller->ReleaseSharedReference(); }
 
   ObjectType* Get() const { return Object; }
   ObjectType* operator->() const { return Object; }
@@ -231,27 +266,19 @@ public:
 
   /** Always true: kept so that generic code can ask both reference and pointer. */
   bool IsValid() const { return Object != nullptr; }
-  int32 GetSharedReferenceCount() const { return Controller->SharedReferenceCount; }
-  bool IsUnique() const { return Controller->SharedReferenceCount == 1; }
+  int32 GetSharedReferenceCount() const { return Referencer.GetSharedReferenceCount(); }
+  bool IsUnique() const { return GetSharedReferenceCount() == 1; }
 
 private:
   template <class OtherType>
-  void Init(OtherType* InObject)
+  static OtherType* NotNull(OtherType* InObject)
   {
     checkf(InObject != nullptr, "a shared reference cannot be made from a null pointer");
-    Object = InObject;
-    Controller = new SharedPointerInternals::TDeletingReferenceController<OtherType>(InObject);
-    SharedPointerInternals::EnableSharedFromThis(Controller, InObject);
+    return InObject;
   }
 
-  void Swap(TSharedRef& Other)
-  {
-    std::swap(Object, Other.Object);
-    std::swap(Controller, Other.Controller);
-  }
-
-  ObjectType* Object = nullptr;
-  SharedPointerInternals::FReferenceControllerBase* Controller = nullptr;
+  ObjectType* Object;
+  SharedPointerInternals::FSharedReferencer Referencer;
 };
 
 /** A shared pointer: owns its object together with every other shared pointer and reference to it;
@@ -272,102 +299,50 @@ public:
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
   explicit TSharedPtr(OtherType* InObject)
+      : Object(InObject), Referencer(InObject ? SharedPointerInternals::NewDeletingController(InObject) : nullptr)
   {
-    Init(InObject);
   }
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr(const SharedPointerInternals::TRawPtrProxy<OtherType>& Proxy)
+  TSharedPtr(const SharedPointerInternals::TRawPtrProxy<OtherType>& Proxy) : TSharedPtr(Proxy.Object)
   {
-    Init(Proxy.Object);
   }
 
   /** Takes over a reference already counted on InController (casts, Pin). */
   TSharedPtr(ObjectType* InObject, SharedPointerInternals::FReferenceControllerBase* InController,
              SharedPointerInternals::FAdoptReference)
-      : Object(InObject), Controller(InController)
+      : Object(InObject), Referencer(InController)
   {
   }
 
-  TSharedPtr(const TSharedPtr& Other) : Object(Other.Object), Controller(Other.Controller) { AddReference(); }
-  TSharedPtr(TSharedPtr&& Other) : Object(Other.Object), Controller(Other.Controller)
+  TSharedPtr(const TSharedPtr& Other) = default;
+  TSharedPtr(TSharedPtr&& Other) : Object(std::exchange(Other.Object, nullptr)), Referencer(std::move(Other.Referencer)) {}
+
+  template <class OtherType>
+    requires std::is_convertible_v<OtherType*, ObjectType*>
+  TSharedPtr(const TSharedPtr<OtherType>& Other) : Object(Other.Object), Referencer(Other.Referencer)
   {
-    Other.Object = nullptr;
-    Other.Controller = nullptr;
   }
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr(const TSharedPtr<OtherType>& Other) : Object(Other.Object), Controller(Other.Controller)
+  TSharedPtr(TSharedPtr<OtherType>&& Other)
+      : Object(std::exchange(Other.Object, nullptr)), Referencer(std::move(Other.Referencer))
   {
-    AddReference();
   }
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr(TSharedPtr<OtherType>&& Other) : Object(Other.Object), Controller(Other.Controller)
+  TSharedPtr(const TSharedRef<OtherType>& Other) : Object(Other.Object), Referencer(Other.Referencer)
   {
-    Other.Object = nullptr;
-    Other.Controller = nullptr;
   }
 
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr(const TSharedRef<OtherType>& Other) : Object(Other.Object), Controller(Other.Controller)
+  // Every assignment (from any pointer this one can be made from) makes the new value first, then
+  // swaps, and releases the old object last (see TReferencer).
+  TSharedPtr& operator=(TSharedPtr Other)
   {
-    AddReference();
-  }
-
-  // Assignment swaps first and releases the old object last, so that its destructor already sees
-  // this pointer holding the new value.
-  TSharedPtr& operator=(const TSharedPtr& Other)
-  {
-    TSharedPtr Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  TSharedPtr& operator=(TSharedPtr&& Other)
-  {
-    TSharedPtr Moved(std::move(Other));
-    Swap(Moved);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr& operator=(const TSharedPtr<OtherType>& Other)
-  {
-    TSharedPtr Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr& operator=(TSharedPtr<OtherType>&& Other)
-  {
-    TSharedPtr Moved(std::move(Other));
-    Swap(Moved);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr& operator=(const TSharedRef<OtherType>& Other)
-  {
-    TSharedPtr Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TSharedPtr& operator=(const SharedPointerInternals::TRawPtrProxy<OtherType>& Proxy)
-  {
-    TSharedPtr Made(Proxy);
-    Swap(Made);
+    Swap(Other);
     return *this;
   }
 
@@ -377,20 +352,12 @@ public:
     return *this;
   }
 
-  ~TSharedPtr()
-  {
-    if (Controller)
-    {
-      Controller->ReleaseSharedReference();
-    }
-  }
-
   /** The same object as a shared reference; fatal when this pointer is null. */
   TSharedRef<ObjectType> ToSharedRef() const
   {
     check(IsValid());
-    Controller->AddSharedReference();
-    return TSharedRef<ObjectType>(Object, Controller, SharedPointerInternals::FAdoptReference());
+    return TSharedRef<ObjectType>(Object, SharedPointerInternals::FAccess::AddSharedReference(*this),
+                                  SharedPointerInternals::FAdoptReference());
   }
 
   ObjectType* Get() const { return Object; }
@@ -409,43 +376,20 @@ public:
     return Object;
   }
 
-  int32 GetSharedReferenceCount() const { return Controller ? Controller->SharedReferenceCount : 0; }
+  int32 GetSharedReferenceCount() const { return Referencer.GetSharedReferenceCount(); }
   bool IsUnique() const { return GetSharedReferenceCount() == 1; }
 
-  void Reset()
-  {
-    TSharedPtr Old;
-    Swap(Old);
-  }
+  void Reset() { *this = TSharedPtr(); }
 
 private:
-  template <class OtherType>
-  void Init(OtherType* InObject)
-  {
-    if (InObject)
-    {
-      Object = InObject;
-      Controller = new SharedPointerInternals::TDeletingReferenceController<OtherType>(InObject);
-      SharedPointerInternals::EnableSharedFromThis(Controller, InObject);
-    }
-  }
-
-  void AddReference()
-  {
-    if (Controller)
-    {
-      Controller->AddSharedReference();
-    }
-  }
-
   void Swap(TSharedPtr& Other)
   {
     std::swap(Object, Other.Object);
-    std::swap(Controller, Other.Controller);
+    std::swap(Referencer, Other.Referencer);
   }
 
   ObjectType* Object = nullptr;
-  SharedPointerInternals::FReferenceControllerBase* Controller = nullptr;
+  SharedPointerInternals::FSharedReferencer Referencer;
 };
 
 /** A weak pointer: observes a shared object without keeping it alive. Pin gives a shared pointer
@@ -465,24 +409,18 @@ public:
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TWeakPtr(const TSharedRef<OtherType>& Shared) : Object(Shared.Object), Controller(Shared.Controller)
+  TWeakPtr(const TSharedRef<OtherType>& Shared) : Object(Shared.Object), Referencer(SharedPointerInternals::FWeakReferencer::AddTo(Shared.Referencer.GetController()))
   {
-    Controller->AddWeakReference();
   }
 
   template <class OtherType>
     requires std::is_convertible_v<OtherType*, ObjectType*>
-  TWeakPtr(const TSharedPtr<OtherType>& Shared) : Object(Shared.Object), Controller(Shared.Controller)
+  TWeakPtr(const TSharedPtr<OtherType>& Shared) : Object(Shared.Object), Referencer(SharedPointerInternals::FWeakReferencer::AddTo(Shared.Referencer.GetController()))
   {
-    AddReference();
   }
 
-  TWeakPtr(const TWeakPtr& Other) : Object(Other.Object), Controller(Other.Controller) { AddReference(); }
-  TWeakPtr(TWeakPtr&& Other) : Object(Other.Object), Controller(Other.Controller)
-  {
-    Other.Object = nullptr;
-    Other.Controller = nullptr;
-  }
+  TWeakPtr(const TWeakPtr& Other) = default;
+  TWeakPtr(TWeakPtr&& Other) : Object(std::exchange(Other.Object, nullptr)), Referencer(std::move(Other.Referencer)) {}
 
   // Converting the pointer of a destroyed object would read a dead object (virtual bases), so an
   // expired weak pointer converts to an empty one.
@@ -493,49 +431,14 @@ public:
     if (Other.IsValid())
     {
       Object = Other.Object;
-      Controller = Other.Controller;
-      Controller->AddWeakReference();
+      Referencer = Other.Referencer;
     }
   }
 
-  TWeakPtr& operator=(const TWeakPtr& Other)
+  TWeakPtr& operator=(TWeakPtr Other)
   {
-    TWeakPtr Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  TWeakPtr& operator=(TWeakPtr&& Other)
-  {
-    TWeakPtr Moved(std::move(Other));
-    Swap(Moved);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TWeakPtr& operator=(const TWeakPtr<OtherType>& Other)
-  {
-    TWeakPtr Copy(Other);
-    Swap(Copy);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TWeakPtr& operator=(const TSharedRef<OtherType>& Shared)
-  {
-    TWeakPtr Copy(Shared);
-    Swap(Copy);
-    return *this;
-  }
-
-  template <class OtherType>
-    requires std::is_convertible_v<OtherType*, ObjectType*>
-  TWeakPtr& operator=(const TSharedPtr<OtherType>& Shared)
-  {
-    TWeakPtr Copy(Shared);
-    Swap(Copy);
+    std::swap(Object, Other.Object);
+    std::swap(Referencer, Other.Referencer);
     return *this;
   }
 
@@ -545,17 +448,10 @@ public:
     return *this;
   }
 
-  ~TWeakPtr()
-  {
-    if (Controller)
-    {
-      Controller->ReleaseWeakReference();
-    }
-  }
-
   /** A shared pointer to the object while it lives, else null. */
   TSharedPtr<ObjectType> Pin() const
   {
+    SharedPointerInternals::FReferenceControllerBase* Controller = Referencer.GetController();
     if (Object && Controller && Controller->ConditionallyAddSharedReference())
     {
       return TSharedPtr<ObjectType>(Object, Controller, SharedPointerInternals::FAdoptReference());
@@ -564,44 +460,25 @@ public:
   }
 
   /** True while the object lives. */
-  bool IsValid() const { return Object && Controller && Controller->SharedReferenceCount > 0; }
+  bool IsValid() const { return Object && Referencer.GetSharedReferenceCount() > 0; }
 
-  void Reset()
-  {
-    TWeakPtr Old;
-    Swap(Old);
-  }
+  void Reset() { *this = TWeakPtr(); }
 
   /** True when the object lives and is InOtherPtr. */
   bool HasSameObject(const void* InOtherPtr) const { return IsValid() && static_cast<const void*>(Object) == InOtherPtr; }
 
 private:
-  void AddReference()
-  {
-    if (Controller)
-    {
-      Controller->AddWeakReference();
-    }
-  }
-
-  void Swap(TWeakPtr& Other)
-  {
-    std::swap(Object, Other.Object);
-    std::swap(Controller, Other.Controller);
-  }
-
   /** Replaces the observed object by one of a controller not yet observed here. */
   void Assign(ObjectType* InObject, SharedPointerInternals::FReferenceControllerBase* InController)
   {
-    InController->AddWeakReference();
-    TWeakPtr Old;
-    Swap(Old);
-    Object = InObject;
-    Controller = InController;
+    TWeakPtr New;
+    New.Object = InObject;
+    New.Referencer = SharedPointerInternals::FWeakReferencer::AddTo(InController);
+    *this = std::move(New);
   }
 
   ObjectType* Object = nullptr;
-  SharedPointerInternals::FReferenceControllerBase* Controller = nullptr;
+  SharedPointerInternals::FWeakReferencer Referencer;
 };
 
 /** Base of objects that can hand out shared references to themselves (AsShared, SharedThis) once a
@@ -674,21 +551,19 @@ TSharedRef<ObjectType> MakeShared(ArgTypes&&... Args)
 template <class CastToType, class CastFromType>
 TSharedRef<CastToType> StaticCastSharedRef(const TSharedRef<CastFromType>& InRef)
 {
-  SharedPointerInternals::FReferenceControllerBase* Controller = SharedPointerInternals::FAccess::GetController(InRef);
-  Controller->AddSharedReference();
-  return TSharedRef<CastToType>(static_cast<CastToType*>(InRef.Get()), Controller, SharedPointerInternals::FAdoptReference());
+  return TSharedRef<CastToType>(static_cast<CastToType*>(InRef.Get()), SharedPointerInternals::FAccess::AddSharedReference(InRef),
+                                SharedPointerInternals::FAdoptReference());
 }
 
 template <class CastToType, class CastFromType>
 TSharedPtr<CastToType> StaticCastSharedPtr(const TSharedPtr<CastFromType>& InPtr)
 {
-  SharedPointerInternals::FReferenceControllerBase* Controller = SharedPointerInternals::FAccess::GetController(InPtr);
   if (!InPtr.IsValid())
   {
     return TSharedPtr<CastToType>();
   }
-  Controller->AddSharedReference();
-  return TSharedPtr<CastToType>(static_cast<CastToType*>(InPtr.Get()), Controller, SharedPointerInternals::FAdoptReference());
+  return TSharedPtr<CastToType>(static_cast<CastToType*>(InPtr.Get()), SharedPointerInternals::FAccess::AddSharedReference(InPtr),
+                                SharedPointerInternals::FAdoptReference());
 }
 
 // Equality compares the objects pointed at; weak pointers compare the objects they pin.

@@ -11,7 +11,7 @@ namespace
 /** Whether a value of the property's type may be read as the kind As describes. */
 bool CanReadAs(const UProperty* Property, const FParmsField& As)
 {
-  if (As.Kind == EParmKind::Object)
+  if (As.Kind == EPropertyKind::Object)
   {
     const UObjectPropertyBase* ObjectProperty =
         Property->IsA(UObjectPropertyBase::StaticClass()) ? static_cast<const UObjectPropertyBase*>(Property) : nullptr;

@@ -6,32 +6,18 @@
 
 #include "Containers/Array.h"
 #include "UObject/Class.h"
+#include "UObject/PropertyKind.h"
 #include "UObject/Stack.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <bit>
-#include <concepts>
 #include <cstddef>
 #include <new>
 #include <type_traits>
 
 namespace UObjectCompiledIn
 {
-/** The C++ types a reflected property can have. */
-enum class EPropertyKind : uint8
-{
-  Bool,
-  Int,
-  Float,
-  String,
-  Name,
-  Object,
-  Struct,
-};
-
-template <class T>
-concept TReflectedStruct = requires { { T::StaticStruct() } -> std::same_as<UScriptStruct*>; };
-
+/** The kind, size and alignment of a reflected property's C++ type, with its class or struct. */
 struct FPropertyType
 {
   EPropertyKind Kind = EPropertyKind::Bool;
@@ -44,42 +30,16 @@ struct FPropertyType
   static FPropertyType Of()
   {
     FPropertyType Type;
+    Type.Kind = PropertyKindOf<T>();
     Type.Size = sizeof(T);
     Type.Alignment = alignof(T);
-    if constexpr (std::is_same_v<T, bool>)
+    if constexpr (TObjectPointer<T>)
     {
-      Type.Kind = EPropertyKind::Bool;
-    }
-    else if constexpr (std::is_same_v<T, int32>)
-    {
-      Type.Kind = EPropertyKind::Int;
-    }
-    else if constexpr (std::is_same_v<T, float>)
-    {
-      Type.Kind = EPropertyKind::Float;
-    }
-    else if constexpr (std::is_same_v<T, FString>)
-    {
-      Type.Kind = EPropertyKind::String;
-    }
-    else if constexpr (std::is_same_v<T, FName>)
-    {
-      Type.Kind = EPropertyKind::Name;
-    }
-    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<UObject, std::remove_pointer_t<T>>)
-    {
-      Type.Kind = EPropertyKind::Object;
       Type.ObjectClass = &std::remove_pointer_t<T>::StaticClass;
     }
     else if constexpr (TReflectedStruct<T>)
     {
-      Type.Kind = EPropertyKind::Struct;
       Type.Struct = &T::StaticStruct;
-    }
-    else
-    {
-      static_assert(sizeof(T) == 0,
-                    "a reflected property is a bool, int32, float, FString, FName, object pointer or reflected struct");
     }
     return Type;
   }

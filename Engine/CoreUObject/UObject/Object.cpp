@@ -125,23 +125,27 @@ FString FParmsLayout::Describe() const
     }
     switch (Fields[Index].Kind)
     {
-    case EParmKind::Bool:
+    case EPropertyKind::Bool:
       Result += TEXT("bool");
       break;
-    case EParmKind::Int:
+    case EPropertyKind::Int:
       Result += TEXT("int32");
       break;
-    case EParmKind::Float:
+    case EPropertyKind::Float:
       Result += TEXT("float");
       break;
-    case EParmKind::String:
+    case EPropertyKind::String:
       Result += TEXT("FString");
       break;
-    case EParmKind::Name:
+    case EPropertyKind::Name:
       Result += TEXT("FName");
       break;
-    case EParmKind::Object:
+    case EPropertyKind::Object:
       Result += Fields[Index].ObjectClass ? Fields[Index].ObjectClass()->GetName() + TEXT("*") : FString(TEXT("UObject*"));
+      break;
+    case EPropertyKind::Struct:
+      // Parameter blocks hold no structs (FParmsLayout refuses them at compile time).
+      Result += TEXT("struct");
       break;
     }
   }

@@ -211,6 +211,7 @@ constexpr uint32 Combine(std::initializer_list<EReflectSpecifier> Specifiers)
 }  // namespace ReflectSpecifier
 
 class UClass;
+class UObjectBase;
 class UScriptStruct;
 class FClassReflection;
 class FStructReflection;
@@ -218,9 +219,14 @@ class FStructReflection;
 #define VR_UOBJECT_CONCAT_INNER(A, B) A##B
 #define VR_UOBJECT_CONCAT(A, B) VR_UOBJECT_CONCAT_INNER(A, B)
 
-/** Inside a reflected class: its class accessors and the names ThisClass and Super. */
+/** Inside a reflected class: its class accessors and the names ThisClass and Super. Super must be
+ *  the nearest reflected C++ base: the ThisClass seen here, before this class declares its own, is
+ *  that base's (UObject names itself, as the root). */
 #define GENERATED_BODY(ThisClassName, SuperClassName)                                                    \
 public:                                                                                                  \
+  static_assert(std::is_same_v<ThisClass, SuperClassName> ||                                             \
+                    (std::is_same_v<ThisClass, UObjectBase> && std::is_same_v<SuperClassName, ThisClassName>), \
+                "GENERATED_BODY: Super must be the class's direct reflected base");                      \
   using ThisClass = ThisClassName;                                                                       \
   using Super = SuperClassName;                                                                          \
   /** The class object; built on the first call, the same object afterwards. */                          \
@@ -243,6 +249,8 @@ public:                                                                         
 
 #define VR_USTRUCT_BODY_2(ThisStructName, SuperStructName)                                               \
 public:                                                                                                  \
+  static_assert(std::is_same_v<ThisStruct, SuperStructName>,                                             \
+                "GENERATED_USTRUCT_BODY: the super struct must be the struct's direct reflected base");  \
   using ThisStruct = ThisStructName;                                                                     \
   using ReflectedSuper = SuperStructName;                                                                \
   VR_USTRUCT_BODY_COMMON(ThisStructName)

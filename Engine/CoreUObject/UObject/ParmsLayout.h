@@ -7,6 +7,7 @@
 #include "Containers/String.h"
 #include "HAL/Platform.h"
 #include "UObject/NameTypes.h"
+#include "UObject/PropertyKind.h"
 
 #include <type_traits>
 #include <utility>
@@ -14,20 +15,9 @@
 class UClass;
 class UObject;
 
-/** The value kinds a parameter can have. */
-enum class EParmKind : uint8
-{
-  Bool,
-  Int,
-  Float,
-  String,
-  Name,
-  Object,
-};
-
 struct FParmsField
 {
-  EParmKind Kind = EParmKind::Bool;
+  EPropertyKind Kind = EPropertyKind::Bool;
   int32 Offset = 0;
   /** For Object: the class of the pointer's type. */
   UClass* (*ObjectClass)() = nullptr;
@@ -51,25 +41,11 @@ struct FParmsLayout
 
 namespace ParmsLayoutDetail
 {
-template <class T>
-constexpr bool IsObjectPointer()
-{
-  if constexpr (std::is_pointer_v<T>)
-  {
-    using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
-    return std::is_base_of_v<UObject, Pointee>;
-  }
-  else
-  {
-    return false;
-  }
-}
-
+/** A value a parameter block may hold: any kind but a struct. */
 template <class T>
 constexpr bool IsParmScalar()
 {
-  return std::is_same_v<T, bool> || std::is_same_v<T, int32> || std::is_same_v<T, float> ||
-         std::is_same_v<T, FString> || std::is_same_v<T, FName> || IsObjectPointer<T>();
+  return TIsReflectedValue<T> && !TReflectedStruct<T>;
 }
 
 /** The kind (and class) of a parameter value of type T, without an offset. */
@@ -79,29 +55,9 @@ FParmsField FieldKindOf()
   static_assert(IsParmScalar<T>(),
                 "a parameter block member must be a bool, int32, float, FString, FName or object pointer");
   FParmsField Field;
-  if constexpr (std::is_same_v<T, bool>)
+  Field.Kind = PropertyKindOf<T>();
+  if constexpr (TObjectPointer<T>)
   {
-    Field.Kind = EParmKind::Bool;
-  }
-  else if constexpr (std::is_same_v<T, int32>)
-  {
-    Field.Kind = EParmKind::Int;
-  }
-  else if constexpr (std::is_same_v<T, float>)
-  {
-    Field.Kind = EParmKind::Float;
-  }
-  else if constexpr (std::is_same_v<T, FString>)
-  {
-    Field.Kind = EParmKind::String;
-  }
-  else if constexpr (std::is_same_v<T, FName>)
-  {
-    Field.Kind = EParmKind::Name;
-  }
-  else
-  {
-    Field.Kind = EParmKind::Object;
     Field.ObjectClass = &std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass;
   }
   return Field;

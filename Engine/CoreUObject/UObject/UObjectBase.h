@@ -22,6 +22,9 @@ enum EStaticConstructor
 class UObjectBase
 {
 public:
+  /** What GENERATED_BODY finds as the nearest reflected base of UObject: none, UObject is the root. */
+  using ThisClass = UObjectBase;
+
   UObjectBase(const UObjectBase&) = delete;
   UObjectBase& operator=(const UObjectBase&) = delete;
 

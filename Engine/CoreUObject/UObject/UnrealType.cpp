@@ -61,7 +61,7 @@ FString UObjectProperty::GetCPPType() const
 bool UObjectProperty::MatchesParmField(const FParmsField& Field) const
 {
   // The block's pointer type must be the parameter's class or a class deriving from it.
-  return Field.Kind == EParmKind::Object && Field.ObjectClass && PropertyClass &&
+  return Field.Kind == EPropertyKind::Object && Field.ObjectClass && PropertyClass &&
          Field.ObjectClass()->IsChildOf(PropertyClass);
 }
 

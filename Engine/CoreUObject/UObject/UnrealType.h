@@ -85,7 +85,7 @@ class UFloatProperty : public TProperty<float, UNumericProperty>
 public:
   UFloatProperty() = default;
   FString GetCPPType() const override { return TEXT("float"); }
-  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EParmKind::Float; }
+  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EPropertyKind::Float; }
 };
 
 class UIntProperty : public TProperty<int32, UNumericProperty>
@@ -95,7 +95,7 @@ class UIntProperty : public TProperty<int32, UNumericProperty>
 public:
   UIntProperty() = default;
   FString GetCPPType() const override { return TEXT("int32"); }
-  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EParmKind::Int; }
+  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EPropertyKind::Int; }
 };
 
 /** A native bool (one byte). */
@@ -106,7 +106,7 @@ class UBoolProperty : public TProperty<bool, UProperty>
 public:
   UBoolProperty() = default;
   FString GetCPPType() const override { return TEXT("bool"); }
-  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EParmKind::Bool; }
+  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EPropertyKind::Bool; }
 };
 
 class UStrProperty : public TProperty<FString, UProperty>
@@ -116,7 +116,7 @@ class UStrProperty : public TProperty<FString, UProperty>
 public:
   UStrProperty() = default;
   FString GetCPPType() const override { return TEXT("FString"); }
-  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EParmKind::String; }
+  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EPropertyKind::String; }
 };
 
 class UNameProperty : public TProperty<FName, UProperty>
@@ -126,7 +126,7 @@ class UNameProperty : public TProperty<FName, UProperty>
 public:
   UNameProperty() = default;
   FString GetCPPType() const override { return TEXT("FName"); }
-  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EParmKind::Name; }
+  bool MatchesParmField(const FParmsField& Field) const override { return Field.Kind == EPropertyKind::Name; }
 };
 
 class UObjectPropertyBase : public UProperty

@@ -202,6 +202,16 @@ private:
   FReply RouteAlongPath(const FWidgetPath& Path, bool bPointerPath, HandlerType&& Handler);
   void ProcessReply(const FWidgetPath& Path, const FReply& Reply);
   FWidgetPath PathToCaptor();
+  /** The captor's path while a widget has the mouse, else HitPath. */
+  FWidgetPath CaptorOrHitPath(const FWidgetPath& HitPath);
+  /** The event along Path (deepest first) to each widget's handler until one handles it. */
+  template <typename EventType>
+  FReply RouteToWidgets(const FWidgetPath& Path, bool bPointerPath, const EventType& Event,
+                        FReply (SWidget::*WidgetHandler)(const FGeometry&, const EventType&));
+  /** The event to the game's handler; false without a game. */
+  template <typename EventType>
+  bool PassToGame(const EventType& Event, bool (IGameInputHandler::*GameHandler)(const EventType&));
+  void NoteCursorAt(const FVector2D& Position);
   FWidgetPath PathToFocus();
   void MoveFocusOnClick(const FWidgetPath& Path);
   void SetMouseCaptor(const TSharedPtr<SWidget>& NewCaptor);

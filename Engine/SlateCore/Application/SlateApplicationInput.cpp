@@ -195,18 +195,43 @@ bool FSlateApplication::OnKeyChar(TCHAR Character, bool bIsRepeat)
   return ProcessKeyCharEvent(FCharacterEvent(Character, GetModifierKeys(), 0, bIsRepeat));
 }
 
+void FSlateApplication::NoteCursorAt(const FVector2D& Position)
+{
+  CursorPos = Position;
+  bCursorKnown = true;
+}
+
+FWidgetPath FSlateApplication::CaptorOrHitPath(const FWidgetPath& HitPath)
+{
+  FWidgetPath Path = HasAnyMouseCaptor() ? PathToCaptor() : FWidgetPath();
+  return Path.IsValid() ? Path : HitPath;
+}
+
+template <typename EventType>
+FReply FSlateApplication::RouteToWidgets(const FWidgetPath& Path, bool bPointerPath, const EventType& Event,
+                                         FReply (SWidget::*WidgetHandler)(const FGeometry&, const EventType&))
+{
+  return RouteAlongPath(Path, bPointerPath, [&Event, WidgetHandler](SWidget& Widget, const FGeometry& Geometry) {
+    return (Widget.*WidgetHandler)(Geometry, Event);
+  });
+}
+
+template <typename EventType>
+bool FSlateApplication::PassToGame(const EventType& Event, bool (IGameInputHandler::*GameHandler)(const EventType&))
+{
+  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
+  return Game.IsValid() && ((*Game).*GameHandler)(Event);
+}
+
 bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent)
 {
   const FVector2D Position = MouseEvent.GetScreenSpacePosition();
-  CursorPos = Position;
-  bCursorKnown = true;
+  NoteCursorAt(Position);
   CloseToolTip();
   bToolTipSuppressed = true;
-
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
   if (bGameHasMouseCapture)
   {
-    return Game.IsValid() && Game->OnMouseButtonDown(MouseEvent);
+    return PassToGame(MouseEvent, &IGameInputHandler::OnMouseButtonDown);
   }
 
   PrepassAll();
@@ -224,14 +249,7 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 
   const FWidgetPath HitPath = LocateWidgetAt(Position);
   UpdateHover(HitPath, MouseEvent);
-  FWidgetPath Path = HasAnyMouseCaptor() ? PathToCaptor() : FWidgetPath();
-  if (!Path.IsValid())
-  {
-    Path = HitPath;
-  }
-  const FReply Reply = RouteAlongPath(Path, true, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnMouseButtonDown(Geometry, MouseEvent);
-  });
+  const FReply Reply = RouteToWidgets(CaptorOrHitPath(HitPath), true, MouseEvent, &SWidget::OnMouseButtonDown);
   if (!Reply.GetUserFocusRecepient().IsValid() && !Reply.ShouldReleaseUserFocus())
   {
     MoveFocusOnClick(HitPath);
@@ -240,137 +258,76 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
   {
     return true;
   }
-  if (Game.IsValid())
-  {
-    bGameHasMouseCapture = true;
-    return Game->OnMouseButtonDown(MouseEvent);
-  }
-  return false;
+  // The game keeps the pointer until the last button is released.
+  bGameHasMouseCapture = GameInputHandler.IsValid();
+  return PassToGame(MouseEvent, &IGameInputHandler::OnMouseButtonDown);
 }
 
 bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent)
 {
   const FVector2D Position = MouseEvent.GetScreenSpacePosition();
-  CursorPos = Position;
-  bCursorKnown = true;
-
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
+  NoteCursorAt(Position);
   if (bGameHasMouseCapture)
   {
     if (PressedMouseButtons.Num() == 0)
     {
       bGameHasMouseCapture = false;
     }
-    return Game.IsValid() && Game->OnMouseButtonUp(MouseEvent);
+    return PassToGame(MouseEvent, &IGameInputHandler::OnMouseButtonUp);
   }
 
   PrepassAll();
-  FWidgetPath Path = HasAnyMouseCaptor() ? PathToCaptor() : FWidgetPath();
-  if (!Path.IsValid())
-  {
-    Path = LocateWidgetAt(Position);
-  }
-  const FReply Reply = RouteAlongPath(Path, true, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnMouseButtonUp(Geometry, MouseEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  return Game.IsValid() && Game->OnMouseButtonUp(MouseEvent);
+  return RouteToWidgets(CaptorOrHitPath(LocateWidgetAt(Position)), true, MouseEvent, &SWidget::OnMouseButtonUp).IsEventHandled() ||
+         PassToGame(MouseEvent, &IGameInputHandler::OnMouseButtonUp);
 }
 
 bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 {
   const FVector2D Position = MouseEvent.GetScreenSpacePosition();
-  CursorPos = Position;
-  bCursorKnown = true;
-
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
+  NoteCursorAt(Position);
   if (bGameHasMouseCapture)
   {
-    return Game.IsValid() && Game->OnMouseMove(MouseEvent);
+    return PassToGame(MouseEvent, &IGameInputHandler::OnMouseMove);
   }
 
   PrepassAll();
   const FWidgetPath HitPath = LocateWidgetAt(Position);
   UpdateHover(HitPath, MouseEvent);
-  FWidgetPath Path = HasAnyMouseCaptor() ? PathToCaptor() : FWidgetPath();
-  if (!Path.IsValid())
-  {
-    Path = HitPath;
-  }
-  const FReply Reply = RouteAlongPath(Path, true, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnMouseMove(Geometry, MouseEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  return Game.IsValid() && Game->OnMouseMove(MouseEvent);
+  return RouteToWidgets(CaptorOrHitPath(HitPath), true, MouseEvent, &SWidget::OnMouseMove).IsEventHandled() ||
+         PassToGame(MouseEvent, &IGameInputHandler::OnMouseMove);
 }
 
 bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& MouseEvent)
 {
   const FVector2D Position = MouseEvent.GetScreenSpacePosition();
-  CursorPos = Position;
-  bCursorKnown = true;
-
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
+  NoteCursorAt(Position);
   if (bGameHasMouseCapture)
   {
-    return Game.IsValid() && Game->OnMouseWheel(MouseEvent);
+    return PassToGame(MouseEvent, &IGameInputHandler::OnMouseWheel);
   }
 
   PrepassAll();
-  const FReply Reply = RouteAlongPath(LocateWidgetAt(Position), true, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnMouseWheel(Geometry, MouseEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  return Game.IsValid() && Game->OnMouseWheel(MouseEvent);
+  return RouteToWidgets(LocateWidgetAt(Position), true, MouseEvent, &SWidget::OnMouseWheel).IsEventHandled() ||
+         PassToGame(MouseEvent, &IGameInputHandler::OnMouseWheel);
 }
 
 bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& KeyEvent)
 {
   PrepassAll();
-  const FReply Reply = RouteAlongPath(PathToFocus(), false, [&KeyEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnKeyDown(Geometry, KeyEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
-  return Game.IsValid() && Game->OnKeyDown(KeyEvent);
+  return RouteToWidgets(PathToFocus(), false, KeyEvent, &SWidget::OnKeyDown).IsEventHandled() ||
+         PassToGame(KeyEvent, &IGameInputHandler::OnKeyDown);
 }
 
 bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& KeyEvent)
 {
   PrepassAll();
-  const FReply Reply = RouteAlongPath(PathToFocus(), false, [&KeyEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnKeyUp(Geometry, KeyEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
-  return Game.IsValid() && Game->OnKeyUp(KeyEvent);
+  return RouteToWidgets(PathToFocus(), false, KeyEvent, &SWidget::OnKeyUp).IsEventHandled() ||
+         PassToGame(KeyEvent, &IGameInputHandler::OnKeyUp);
 }
 
 bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& CharacterEvent)
 {
   PrepassAll();
-  const FReply Reply = RouteAlongPath(PathToFocus(), false, [&CharacterEvent](SWidget& Widget, const FGeometry& Geometry) {
-    return Widget.OnKeyChar(Geometry, CharacterEvent);
-  });
-  if (Reply.IsEventHandled())
-  {
-    return true;
-  }
-  const TSharedPtr<IGameInputHandler> Game = GameInputHandler.Pin();
-  return Game.IsValid() && Game->OnKeyChar(CharacterEvent);
+  return RouteToWidgets(PathToFocus(), false, CharacterEvent, &SWidget::OnKeyChar).IsEventHandled() ||
+         PassToGame(CharacterEvent, &IGameInputHandler::OnKeyChar);
 }

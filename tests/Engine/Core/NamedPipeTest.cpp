@@ -18,15 +18,24 @@
 
 namespace
 {
-std::string RuntimeFolder()
+// Sets an environment variable (or unsets it, for null) for the guard's life.
+class FScopedEnvironment
 {
-  const char* RuntimeDir = std::getenv("XDG_RUNTIME_DIR");
-  if (RuntimeDir != nullptr && RuntimeDir[0] == '/')
+public:
+  FScopedEnvironment(const char* InName, const char* Value) : Name(InName)
   {
-    return std::string(RuntimeDir) + "/vr-pipes";
+    const char* Old = std::getenv(Name);
+    bHadOld = Old != nullptr;
+    OldValue = Old ? Old : "";
+    Value ? setenv(Name, Value, 1) : unsetenv(Name);
   }
-  return "/tmp/vr-pipes-" + std::to_string(geteuid());
-}
+  ~FScopedEnvironment() { bHadOld ? setenv(Name, OldValue.c_str(), 1) : unsetenv(Name); }
+
+private:
+  const char* Name;
+  bool bHadOld = false;
+  std::string OldValue;
+};
 
 // A pipe name of its own for each use, as the export makes one from the time.
 FString UniquePipeName()
@@ -76,17 +85,37 @@ bool Connect(FPlatformNamedPipe& Server)
 
 TEST(PlatformNamedPipeTest, WindowsNamesMapIntoThePrivateRuntimeFolder)
 {
-  const std::string Folder = RuntimeFolder();
-  struct FCase
+  // The folder: the user's runtime folder when it is an absolute path, else one of the user's own
+  // under /tmp.
+  const std::string OwnTmpFolder = "/tmp/vr-pipes-" + std::to_string(geteuid());
+  struct FFolderCase
   {
-    const char* Name;
+    const char* RuntimeDir;
     std::string Path;
   };
-  const FCase Cases[] = {
-    {R"(\\.\Pipe\20240101120000)", Folder + "/20240101120000"},
-    {R"(\\.\pipe\lower)", Folder + "/lower"},
-    {R"(\\.\PIPE\导出 视频)", Folder + "/导出 视频"},
-    {R"(\\.\Pipe\a\b)", Folder + "/a\\b"},
+  const FFolderCase Folders[] = {
+    {"/run/user/4242", "/run/user/4242/vr-pipes/20240101120000"},
+    {nullptr, OwnTmpFolder + "/20240101120000"},
+    {"", OwnTmpFolder + "/20240101120000"},
+    {"run/user/4242", OwnTmpFolder + "/20240101120000"},
+  };
+  for (const FFolderCase& Case : Folders)
+  {
+    SCOPED_TRACE(Case.RuntimeDir ? Case.RuntimeDir : "(unset)");
+    FScopedEnvironment RuntimeDir("XDG_RUNTIME_DIR", Case.RuntimeDir);
+    EXPECT_EQ(ToUtf8(FPlatformNamedPipe::GetFifoPath(TEXT("\\\\.\\Pipe\\20240101120000"))), Case.Path);
+  }
+
+  FScopedEnvironment RuntimeDir("XDG_RUNTIME_DIR", "/run/user/4242");
+  struct FNameCase
+  {
+    const char* Name;
+    const char* Path;
+  };
+  const FNameCase Names[] = {
+    {R"(\\.\pipe\lower)", "/run/user/4242/vr-pipes/lower"},
+    {R"(\\.\PIPE\导出 视频)", "/run/user/4242/vr-pipes/导出 视频"},
+    {R"(\\.\Pipe\a\b)", "/run/user/4242/vr-pipes/a\\b"},
     {R"(\\.\Pipe\)", ""},
     {R"(\\.\Pipe\..)", ""},
     {R"(\\.\Pipe\a/b)", ""},
@@ -95,7 +124,7 @@ TEST(PlatformNamedPipeTest, WindowsNamesMapIntoThePrivateRuntimeFolder)
     {"/tmp/x", ""},
     {"", ""},
   };
-  for (const FCase& Case : Cases)
+  for (const FNameCase& Case : Names)
   {
     EXPECT_EQ(ToUtf8(FPlatformNamedPipe::GetFifoPath(FromUtf8(Case.Name))), Case.Path) << Case.Name;
   }
@@ -129,7 +158,7 @@ TEST(PlatformNamedPipeTest, ChildReadsWhatWeWriteByteForByte)
   struct stat Info;
   ASSERT_EQ(lstat(FifoPath.c_str(), &Info), 0);
   EXPECT_TRUE(S_ISFIFO(Info.st_mode));
-  ASSERT_EQ(lstat(RuntimeFolder().c_str(), &Info), 0);
+  ASSERT_EQ(lstat(std::filesystem::path(FifoPath).parent_path().c_str(), &Info), 0);
   EXPECT_EQ(Info.st_mode & 0777, 0700u);
 
   const std::string Output = Temp.File("frames.bin");

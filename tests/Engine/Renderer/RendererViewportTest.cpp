@@ -3,7 +3,7 @@
 #include "RendererTestHelpers.h"
 #include "HighResScreenshot.h"
 #include "RendererViewport.h"
-#include "WorldEnvironment.h"
+#include "Engine/WorldEnvironment.h"
 
 #include "Components/StaticMeshComponent.h"
 #include "Engine/Engine.h"

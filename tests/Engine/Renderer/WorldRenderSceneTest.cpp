@@ -7,6 +7,7 @@
 #include "Engine/StaticMeshActor.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
+#include "Engine/WorldEnvironment.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "UObject/UObjectGlobals.h"
@@ -52,6 +53,23 @@ protected:
   FWorldRenderScene Builder;
 };
 }  // namespace
+
+TEST_F(FWorldRenderSceneTest, TheWorldsEnvironmentGivesTheSunTheSkyAndThePostPass)
+{
+  UWorldEnvironment* Environment = UWorldEnvironment::Get(World);
+  Environment->SetDayTime(8.0f);
+  Environment->SetWeather(1);
+  Environment->SetSceneParameters(1.0f, 5.0f, FLinearColor(0.0f, 0.0f, 0.5f, 1.0f), 1.5f, 0.8f, -1.0f, 0.3f, 2.0f);
+  const FRenderScene Scene = BuildScene();
+  const FRenderSun Sun = Environment->GetSun();
+  EXPECT_EQ(Scene.Sun.Direction, Sun.Direction);
+  EXPECT_EQ(Scene.Sun.Color, Sun.Color);
+  EXPECT_EQ(Scene.Sun.Intensity, Sun.Intensity);
+  EXPECT_EQ(Scene.SkyColor, Environment->GetSkyColor());
+  EXPECT_EQ(Scene.PostProcess.Saturation, 1.5f);
+  EXPECT_EQ(Scene.PostProcess.Exposure, -1.0f);
+  EXPECT_EQ(Scene.PostProcess.AmbientOcclusion, 2.0f);
+}
 
 TEST_F(FWorldRenderSceneTest, VisibleMeshesAreDrawnWithTheirTransformsAndHiddenOnesAreNot)
 {

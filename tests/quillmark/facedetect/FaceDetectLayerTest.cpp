@@ -47,7 +47,7 @@ cv::Point Centre(const cv::Rect& r) { return {r.x + r.width / 2, r.y + r.height 
 TEST(FaceDetectLayer, FindsTheFrontalFaceOfAPhotograph) {
   std::string why;
   const std::string path = SkimagePicture("astronaut.png", why);
-  if (path.empty()) GTEST_SKIP() << "no photograph to look at: " << why;
+  ASSERT_FALSE(path.empty()) << why;
   const Faces faces = Detect(cv::imread(path));
   // The frontal and the profile cascade both find her face: one face.
   ASSERT_EQ(faces.Count, 1);
@@ -60,7 +60,7 @@ TEST(FaceDetectLayer, FindsTheFrontalFaceOfAPhotograph) {
 TEST(FaceDetectLayer, FindsAProfileFacingEitherWay) {
   std::string why;
   const std::string path = SkimagePicture("camera.png", why);
-  if (path.empty()) GTEST_SKIP() << "no photograph to look at: " << why;
+  ASSERT_FALSE(path.empty()) << why;
   const cv::Mat photograph = cv::imread(path);
   // The camera man looks to the right; the profile cascade finds him on the mirror image.
   const Faces faces = Detect(photograph);

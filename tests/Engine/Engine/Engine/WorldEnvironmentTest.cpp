@@ -1,6 +1,6 @@
-// The world's environment (day time, weather, scene parameters, panorama mode) and what it gives
-// the renderer; no GL needed.
-#include "WorldEnvironment.h"
+// The world's environment (day time, weather, scene parameters, panorama mode): the sun, sky and
+// post-pass values it gives the renderer.
+#include "Engine/WorldEnvironment.h"
 
 #include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
@@ -48,14 +48,12 @@ TEST_F(FWorldEnvironmentTest, EachWorldHasOneEnvironmentThatGoesWithIt)
 
 TEST_F(FWorldEnvironmentTest, TheDefaultsChangeNothingInThePostPass)
 {
-  FRenderScene Scene;
-  UWorldEnvironment::Get(World)->ApplyTo(Scene);
-  const FRenderPostProcess Neutral;
-  EXPECT_EQ(Scene.PostProcess.Exposure, Neutral.Exposure);
-  EXPECT_EQ(Scene.PostProcess.Saturation, Neutral.Saturation);
-  EXPECT_EQ(Scene.PostProcess.Contrast, Neutral.Contrast);
-  EXPECT_EQ(Scene.PostProcess.Vignette, Neutral.Vignette);
-  EXPECT_EQ(Scene.PostProcess.AmbientOcclusion, Neutral.AmbientOcclusion);
+  const FRenderPostProcess& PostProcess = UWorldEnvironment::Get(World)->PostProcess;
+  EXPECT_EQ(PostProcess.Exposure, 0.0f);
+  EXPECT_EQ(PostProcess.Saturation, 1.0f);
+  EXPECT_EQ(PostProcess.Contrast, 1.0f);
+  EXPECT_EQ(PostProcess.Vignette, 0.0f);
+  EXPECT_EQ(PostProcess.AmbientOcclusion, 0.0f);
 }
 
 TEST_F(FWorldEnvironmentTest, TheSunRisesInTheEastStandsInTheSouthAtNoonAndIsGoneAtNight)
@@ -114,14 +112,13 @@ TEST_F(FWorldEnvironmentTest, SceneParametersReachTheSkyAndThePostPass)
   const FLinearColor Untinted = Environment->GetSkyColor();
   // Hue 0, no saturation, half value: a grey tint of one half.
   Environment->SetSceneParameters(1.0f, 5.0f, FLinearColor(0.0f, 0.0f, 0.5f, 1.0f), 1.5f, 0.8f, -1.0f, 0.3f, 2.0f);
-  FRenderScene Scene;
-  Environment->ApplyTo(Scene);
+  const FRenderPostProcess& PostProcess = Environment->PostProcess;
   EXPECT_EQ(Environment->ThinClouds, 1.0f);
-  EXPECT_EQ(Scene.PostProcess.Saturation, 1.5f);
-  EXPECT_EQ(Scene.PostProcess.Contrast, 0.8f);
-  EXPECT_EQ(Scene.PostProcess.Exposure, -1.0f);
-  EXPECT_EQ(Scene.PostProcess.Vignette, 0.3f);
-  EXPECT_EQ(Scene.PostProcess.AmbientOcclusion, 2.0f);
+  EXPECT_EQ(PostProcess.Saturation, 1.5f);
+  EXPECT_EQ(PostProcess.Contrast, 0.8f);
+  EXPECT_EQ(PostProcess.Exposure, -1.0f);
+  EXPECT_EQ(PostProcess.Vignette, 0.3f);
+  EXPECT_EQ(PostProcess.AmbientOcclusion, 2.0f);
   Environment->ThinClouds = 0.0f;
   EXPECT_NEAR(Environment->GetSkyColor().B, Untinted.B * 0.5f, 1e-4f);
 }

@@ -1,4 +1,4 @@
-#include "WorldEnvironment.h"
+#include "Engine/WorldEnvironment.h"
 
 #include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_UCLASS(UWorldEnvironment, "/Script/Renderer", CLASS_None) {}
+IMPLEMENT_UCLASS(UWorldEnvironment, "/Script/Engine", CLASS_None) {}
 
 namespace
 {
@@ -113,11 +113,4 @@ FLinearColor UWorldEnvironment::GetSkyColor() const
   const FLinearColor Day = Mix(ClearSky, Clouds, Cover);
   const FLinearColor Sky = Mix(NightSky, Day, Smooth(-0.1f, 0.2f, TowardsSun(DayTime).Z));
   return FLinearColor(Sky.R * SkyTint.R, Sky.G * SkyTint.G, Sky.B * SkyTint.B, 1.0f);
-}
-
-void UWorldEnvironment::ApplyTo(FRenderScene& Scene) const
-{
-  Scene.Sun = GetSun();
-  Scene.SkyColor = GetSkyColor();
-  Scene.PostProcess = PostProcess;
 }
