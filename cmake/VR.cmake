@@ -5,6 +5,15 @@ if(VR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build (clang): every library is compiled with libFuzzer's coverage hooks; the targets
+# under tests/fuzz link its driver.
+if(VR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VR_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings for code of ours (not for third-party headers, which are included as system headers).
 function(vr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

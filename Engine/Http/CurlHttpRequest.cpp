@@ -99,6 +99,22 @@ void FCurlHttpRequest::SetHeader(const FString& HeaderName, const FString& Heade
   Headers.Add(TPair<FString, FString>(HeaderName, HeaderValue));
 }
 
+void FCurlHttpRequest::SetTimeout(float InTimeoutSecs)
+{
+  if (FHttpModule::IsValidTimeout(InTimeoutSecs, TEXT("Request time limit")))
+  {
+    TotalTimeoutSeconds = InTimeoutSecs;
+  }
+}
+
+void FCurlHttpRequest::SetMaxResponseBodySize(int64 InMaxBytes)
+{
+  if (FHttpModule::IsValidBodyLimit(InMaxBytes, TEXT("Request body limit")))
+  {
+    MaxResponseBodyBytes = InMaxBytes;
+  }
+}
+
 FString FCurlHttpRequest::FindRefusal() const
 {
   if (URL.IsEmpty())
@@ -131,8 +147,13 @@ std::shared_ptr<FCurlTransfer> FCurlHttpRequest::MakeTransfer() const
     Made->Headers.push_back(ToUtf8(Header.Key) + (Header.Value.IsEmpty() ? std::string(";") : ": " + ToUtf8(Header.Value)));
   }
   Made->Body.assign(Payload.GetData(), Payload.GetData() + Payload.Num());
-  const double Seconds = FHttpModule::Get().GetHttpTimeout();
-  Made->Timeout = std::chrono::milliseconds(static_cast<int64>(std::ceil(Seconds * 1000.0)));
+  const FHttpModule& Module = FHttpModule::Get();
+  const auto Milliseconds = [](double Seconds) {
+    return std::chrono::milliseconds(static_cast<int64>(std::ceil(std::min(Seconds, 1e9) * 1000.0)));
+  };
+  Made->Timeout = Milliseconds(Module.GetHttpTimeout());
+  Made->TotalTimeout = Milliseconds(TotalTimeoutSeconds.Get(Module.GetHttpTotalTimeout()));
+  Made->MaxBodyBytes = MaxResponseBodyBytes.Get(Module.GetMaxResponseBodySize());
   return Made;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Containers/Array.h"
 #include "Containers/String.h"
+#include "Misc/Optional.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Templates/Pair.h"
 
@@ -26,6 +27,8 @@ public:
   void SetContent(const TArray<uint8>& ContentPayload) override { Payload = ContentPayload; }
   void SetContentAsString(const FString& ContentString) override;
   void SetHeader(const FString& HeaderName, const FString& HeaderValue) override;
+  void SetTimeout(float InTimeoutSecs) override;
+  void SetMaxResponseBodySize(int64 InMaxBytes) override;
 
   bool ProcessRequest() override;
   void CancelRequest() override;
@@ -51,6 +54,9 @@ private:
   FString Verb = TEXT("GET");
   TArray<TPair<FString, FString>> Headers;
   TArray<uint8> Payload;
+  // This request's own limits; unset, the module's apply.
+  TOptional<float> TotalTimeoutSeconds;
+  TOptional<int64> MaxResponseBodyBytes;
   FHttpRequestCompleteDelegate CompleteDelegate;
   FHttpRequestProgressDelegate ProgressDelegate;
   EHttpRequestStatus::Type Status = EHttpRequestStatus::NotStarted;

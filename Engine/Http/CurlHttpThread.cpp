@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <thread>
 
 namespace
@@ -43,21 +42,34 @@ struct FCurlHttpThread::FActive
   FCurlHttpThread* Owner = nullptr;
   CURL* Easy = nullptr;
   curl_slist* HeaderList = nullptr;
+  FClock::time_point Started;
   FClock::time_point LastActivity;
   bool bDone = false;
+  bool bBodyTooLarge = false;
 
   static size_t OnBody(char* Data, size_t Size, size_t Count, void* User)
   {
     FActive& Self = *static_cast<FActive*>(User);
     const size_t Bytes = Size * Count;
-    // The game's byte arrays count with int32: a longer body fails the transfer (libcurl ends it
-    // when fewer bytes are taken than given) rather than being cut short unnoticed.
-    if (Self.Transfer->ResponseBody.size() + Bytes > static_cast<size_t>(std::numeric_limits<int32>::max()))
+    // A body over the request's limit fails the transfer (libcurl ends it when fewer bytes are
+    // taken than given) rather than filling memory or being cut short unnoticed.
+    std::vector<uint8>& Body = Self.Transfer->ResponseBody;
+    if (Body.size() + Bytes > static_cast<size_t>(Self.Transfer->MaxBodyBytes))
     {
+      Self.bBodyTooLarge = true;
       return 0;
     }
-    Self.Transfer->ResponseBody.insert(Self.Transfer->ResponseBody.end(), reinterpret_cast<uint8*>(Data),
-                                       reinterpret_cast<uint8*>(Data) + Bytes);
+    if (Body.empty())
+    {
+      // The announced length, within the limit, is taken at once rather than by doubling.
+      curl_off_t Announced = -1;
+      curl_easy_getinfo(Self.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Announced);
+      if (Announced > 0 && Announced <= Self.Transfer->MaxBodyBytes)
+      {
+        Body.reserve(static_cast<size_t>(Announced));
+      }
+    }
+    Body.insert(Body.end(), reinterpret_cast<uint8*>(Data), reinterpret_cast<uint8*>(Data) + Bytes);
     Self.LastActivity = FClock::now();
     return Bytes;
   }
@@ -194,6 +206,10 @@ uint32 FCurlHttpThread::Run()
         {
           FinishTransfer(*Entry, ECurlTransferResult::Completed, std::string());
         }
+        else if (Entry->bBodyTooLarge || Code == CURLE_FILESIZE_EXCEEDED)
+        {
+          FinishTransfer(*Entry, ECurlTransferResult::Failed, "the reply's body is larger than the request's limit");
+        }
         else
         {
           FinishTransfer(*Entry, Code == CURLE_OPERATION_TIMEDOUT ? ECurlTransferResult::TimedOut : ECurlTransferResult::Failed,
@@ -216,6 +232,11 @@ uint32 FCurlHttpThread::Run()
       else if (Now - Entry->LastActivity >= Entry->Transfer->Timeout)
       {
         FinishTransfer(*Entry, ECurlTransferResult::TimedOut, "no data moved within the time-out");
+      }
+      else if (Now - Entry->Started >= Entry->Transfer->TotalTimeout)
+      {
+        // Inactivity alone never ends a transfer whose bytes trickle in.
+        FinishTransfer(*Entry, ECurlTransferResult::TimedOut, "the request took longer than its total time limit");
       }
     }
     std::erase_if(Active, [](const std::unique_ptr<FActive>& Entry) { return Entry->bDone; });
@@ -248,7 +269,8 @@ void FCurlHttpThread::StartTransfer(std::shared_ptr<FCurlTransfer> Transfer, std
   std::unique_ptr<FActive> Entry = std::make_unique<FActive>();
   Entry->Transfer = std::move(Transfer);
   Entry->Owner = this;
-  Entry->LastActivity = FClock::now();
+  Entry->Started = FClock::now();
+  Entry->LastActivity = Entry->Started;
   FCurlTransfer& T = *Entry->Transfer;
 
   if (T.bCancelRequested.load())
@@ -270,6 +292,8 @@ void FCurlHttpThread::StartTransfer(std::shared_ptr<FCurlTransfer> Transfer, std
   curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(T.Timeout.count()));
+  // A reply that announces a longer body fails before any of it is taken.
+  curl_easy_setopt(Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(T.MaxBodyBytes));
   curl_easy_setopt(Easy, CURLOPT_PRIVATE, Entry.get());
   curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &FActive::OnBody);
   curl_easy_setopt(Easy, CURLOPT_WRITEDATA, Entry.get());

@@ -22,7 +22,7 @@ enum class ECurlTransferResult
   Completed,
   // Refused before it reached the worker, or a transport error.
   Failed,
-  // No byte moved for the time-out.
+  // No byte moved for the time-out, or the whole took longer than its limit.
   TimedOut,
   // Cancelled by its request.
   Cancelled,
@@ -39,7 +39,9 @@ struct FCurlTransfer
   std::string Verb;
   std::vector<std::string> Headers;  // "Name: Value" lines
   std::vector<uint8> Body;
-  std::chrono::milliseconds Timeout{30000};
+  std::chrono::milliseconds Timeout{30000};       // without a byte moving
+  std::chrono::milliseconds TotalTimeout{300000};  // from the start to the end
+  int64 MaxBodyBytes = int64(64) << 20;            // of the final reply's body
 
   // The outcome.
   ECurlTransferResult Result = ECurlTransferResult::Failed;

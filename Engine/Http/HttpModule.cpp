@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include "Math/NumericLimits.h"
+
 #include <cmath>
 
 DEFINE_LOG_CATEGORY(LogHttp);
@@ -56,14 +58,49 @@ FHttpModule::~FHttpModule()
 
 TSharedRef<IHttpRequest> FHttpModule::CreateRequest() { return MakeShared<FCurlHttpRequest>(); }
 
+bool FHttpModule::IsValidTimeout(float Value, const TCHAR* What)
+{
+  if (!std::isfinite(Value) || Value <= 0.0f)
+  {
+    UE_LOG(LogHttp, Warning, TEXT("%s %f refused: it must be a positive number of seconds"), What, Value);
+    return false;
+  }
+  return true;
+}
+
+bool FHttpModule::IsValidBodyLimit(int64 Value, const TCHAR* What)
+{
+  if (Value <= 0 || Value > MAX_int32)
+  {
+    UE_LOG(LogHttp, Warning, TEXT("%s %lld refused: it must be 1 to %d bytes"), What, static_cast<long long>(Value),
+           MAX_int32);
+    return false;
+  }
+  return true;
+}
+
 void FHttpModule::SetHttpTimeout(float InTimeoutSeconds)
 {
-  if (!std::isfinite(InTimeoutSeconds) || InTimeoutSeconds <= 0.0f)
+  if (IsValidTimeout(InTimeoutSeconds, TEXT("Http time-out")))
   {
-    UE_LOG(LogHttp, Warning, TEXT("Http time-out %f refused: it must be a positive number of seconds"), InTimeoutSeconds);
-    return;
+    TimeoutSeconds = InTimeoutSeconds;
   }
-  TimeoutSeconds = InTimeoutSeconds;
+}
+
+void FHttpModule::SetHttpTotalTimeout(float InTimeoutSeconds)
+{
+  if (IsValidTimeout(InTimeoutSeconds, TEXT("Http total time limit")))
+  {
+    TotalTimeoutSeconds = InTimeoutSeconds;
+  }
+}
+
+void FHttpModule::SetMaxResponseBodySize(int64 InMaxBytes)
+{
+  if (IsValidBodyLimit(InMaxBytes, TEXT("Http response body limit")))
+  {
+    MaxResponseBodyBytes = InMaxBytes;
+  }
 }
 
 void FHttpModule::ShutdownModule()

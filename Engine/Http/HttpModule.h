@@ -32,6 +32,23 @@ public:
   void SetHttpTimeout(float InTimeoutSeconds);
   float GetHttpTimeout() const { return TimeoutSeconds; }
 
+  // The most time a request started from now on may take in all, in seconds, however its bytes
+  // trickle; a request past it completes as failed. 300 s at start; a request may set its own.
+  // A value that is not a positive number is refused with a warning.
+  void SetHttpTotalTimeout(float InTimeoutSeconds);
+  float GetHttpTotalTimeout() const { return TotalTimeoutSeconds; }
+
+  // The largest response body of requests started from now on, in bytes; a larger body fails the
+  // request. 64 MiB at start (service replies and icons need far less; an archive download may
+  // set more on its request). A value outside 1 to 2^31 - 1 is refused with a warning.
+  void SetMaxResponseBodySize(int64 InMaxBytes);
+  int64 GetMaxResponseBodySize() const { return MaxResponseBodyBytes; }
+
+  // The checks of the two time limits and the body limit, shared with the requests' own setters:
+  // false, with a warning naming What, when Value is out of range.
+  static bool IsValidTimeout(float Value, const TCHAR* What);
+  static bool IsValidBodyLimit(int64 Value, const TCHAR* What);
+
   // Stops the worker thread and waits for it. Requests still in flight are dropped: their
   // completions never run and their status becomes Failed. A later request starts a new worker.
   void ShutdownModule() override;
@@ -58,6 +75,8 @@ private:
   void OnTransferFinished(uint64 Id);
 
   float TimeoutSeconds = 30.0f;
+  float TotalTimeoutSeconds = 300.0f;
+  int64 MaxResponseBodyBytes = int64(64) << 20;
   uint64 NextTransferId = 1;
   TMap<uint64, TSharedRef<FCurlHttpRequest>> InFlight;
   TUniquePtr<FCurlHttpThread> Thread;

@@ -34,8 +34,12 @@ class IImageWrapper
 public:
   virtual ~IImageWrapper() = default;
 
+  // The largest width and height SetCompressed takes: the largest texture side the renderer uses.
+  static constexpr int32 MaxPictureSide = 16384;
+
   // Takes a copy of a compressed file's bytes and reads its header (size). False when the bytes are
-  // not a picture of this wrapper's format; the wrapper is then empty.
+  // not a picture of this wrapper's format or are wider or taller than MaxPictureSide; the wrapper
+  // is then empty.
   virtual bool SetCompressed(const void* InCompressedData, int32 InCompressedSize) = 0;
 
   // Takes a copy of raw pixels: InRawSize bytes, rows top to bottom, tightly packed. False when the

@@ -102,6 +102,41 @@ std::string UploadNameOf(const std::string& Url)
   return At == std::string::npos ? std::string() : Url.substr(At + 9);
 }
 
+// Parses one request body. Deeper nesting than MaxNesting is refused (TooDeep set): copying or
+// freeing such a tree recurses once a level and would overflow the stack.
+json ParseBody(const std::string& Text, int MaxNesting, bool& bTooDeep)
+{
+  bTooDeep = false;
+  json Parsed = json::parse(
+    Text,
+    [&](int Depth, json::parse_event_t, json&) {
+      bTooDeep = bTooDeep || Depth >= MaxNesting;
+      return !bTooDeep;
+    },
+    false);
+  return bTooDeep ? json(json::value_t::discarded) : Parsed;
+}
+
+// The bytes Value takes when stored indented one tab a level at Depth, counted without building
+// the text (which can be hundreds of times the request for deeply nested values).
+size_t StoredSize(const json& Value, size_t Depth)
+{
+  if (!Value.is_structured())
+  {
+    return Value.dump().size();
+  }
+  size_t Size = 2 + Depth + 1;  // brackets, and the closing one's line and indent
+  for (auto It = Value.begin(); It != Value.end(); ++It)
+  {
+    Size += Depth + 3 + StoredSize(*It, Depth + 1);  // line, indent, separator
+    if (Value.is_object())
+    {
+      Size += json(It.key()).dump().size() + 2;
+    }
+  }
+  return Size;
+}
+
 void SetError(httplib::Response& Response, int Code, const std::string& Message, bool bTextStatus = false)
 {
   Response.status = Code;
@@ -188,7 +223,12 @@ void FWebService::OnAction(const httplib::Request& Request, httplib::Response& R
   {
     return SetError(Response, 413, "request too large");
   }
-  const json Body = json::parse(Request.body, nullptr, false);
+  bool bTooDeep = false;
+  const json Body = ParseBody(Request.body, MaxNesting, bTooDeep);
+  if (bTooDeep)
+  {
+    return SetError(Response, 400, "objects and arrays are nested too deeply");
+  }
   if (Body.is_discarded() || !Body.is_object())
   {
     return SetError(Response, 400, "the body must be one JSON object");
@@ -315,7 +355,13 @@ FWebService::FReply FWebService::SaveConfig(const json& Body) const
   {
     throw FBadRequest("expected the object Scenes and the array of objects Materials");
   }
-  Store.SaveConfig(json{{"Scenes", *Scenes}, {"Materials", *Materials}});
+  json Config{{"Scenes", *Scenes}, {"Materials", *Materials}};
+  // A small body can still make an indented file hundreds of times its size.
+  if (StoredSize(Config, 0) > MaxStoredConfig)
+  {
+    return FReply::Json(json{{"status", 0}, {"error", "the configuration is too large to store"}}, 413);
+  }
+  Store.SaveConfig(Config);
   return FReply::Json(json{{"status", 1}});
 }
 

@@ -20,6 +20,10 @@ class FWebService
 public:
   static constexpr size_t MaxActionBody = 8u << 20;  // JSON requests
   static constexpr size_t MaxUploadBody = 64u << 20;  // whole multipart uploads
+  // Objects and arrays nested deeper than this are refused, as the client's own JSON reader does.
+  static constexpr int MaxNesting = 512;
+  // The most one saved configuration may take in the data folder, as it is stored (indented).
+  static constexpr size_t MaxStoredConfig = 16u << 20;
 
   // BaseUrl is the scheme, host and port the server is reached at ("http://127.0.0.1:PORT"); the
   // addresses the service hands out (archives, uploads) start with it.

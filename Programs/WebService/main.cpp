@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "DataStore.h"
 #include "Pages.h"
+#include "WebServer.h"
 #include "WebService.h"
 
 #include <httplib.h>
@@ -106,7 +107,7 @@ int main(int Argc, char** Argv)
     const FCatalogue Catalogue = FCatalogue::Load(Options->Catalogue);
     FDataStore Store(Options->Data);
 
-    httplib::Server Server;
+    FWebServer Server;
     // Address reuse only: the library's default also shares the port, which would let a second
     // server bind a port already in use and take part of its connections.
     Server.set_socket_options([](socket_t Socket) {

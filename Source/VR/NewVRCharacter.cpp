@@ -11,6 +11,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SEditorBox.h"
+#include "SExportVideoWidget.h"
 #include "SHUDWidget.h"
 #include "UObject/Casts.h"
 #include "UObject/CompiledIn.h"
@@ -183,6 +184,12 @@ void ANewVRCharacter::Tick(float DeltaSeconds)
     {
       PlayIndex = 0;
       bPlayingPath = false;
+      // The video bar's play button works again once the playback it started has ended.
+      const AVRPlayerController* Controller = Cast<AVRPlayerController>(UGameplayStatics::GetPlayerController(this, 0));
+      if (Controller && Controller->HUDWidget.IsValid() && Controller->HUDWidget->ExportVideoWidget.IsValid())
+      {
+        Controller->HUDWidget->ExportVideoWidget->bPlaying = false;
+      }
       return;
     }
     const FCameraPathPoint Point = CameraPath[PlayIndex];

@@ -11,10 +11,13 @@
 class AVRPlayerController;
 class SDialogWidget;
 class SEditorBox;
+class SExportVideoSettingWidget;
+class SExportVideoWidget;
 class SOverlay;
 class SParamAdjust;
 class SScenesTagWidget;
 class SSpeedWidget;
+class SSWaterMarkWidget;
 
 class SHUDWidget : public SCompoundWidget
 {
@@ -26,6 +29,14 @@ public:
   void Construct(const FArguments& InArgs);
 
   TWeakObjectPtr<AVRPlayerController> PlayerController;
+  /** The watermark (bottom right, created Hidden). */
+  TSharedPtr<SSWaterMarkWidget> WaterMarkWidget;
+  /** The dialog overlay the panels put their dialog contents into (created Hidden). */
+  TSharedPtr<SDialogWidget> DialogWidget;
+  /** The video bar (created Hidden; the export settings open it). */
+  TSharedPtr<SExportVideoWidget> ExportVideoWidget;
+  /** The video export settings panel (created Hidden; the tool bar opens it). */
+  TSharedPtr<SExportVideoSettingWidget> ExportVideoSettingWidget;
   /** The overlay the panels are slots of. */
   TSharedPtr<SOverlay> Overlay;
   /** The material and scene editor (top left, created Hidden). */
@@ -36,6 +47,4 @@ public:
   TSharedPtr<SSpeedWidget> SpeedWidget;
   /** The snapshot panel (centred, created Hidden). */
   TSharedPtr<SScenesTagWidget> ScenesTagWidget;
-  /** The dialog overlay over the whole overlay (created Hidden). */
-  TSharedPtr<SDialogWidget> DialogWidget;
 };

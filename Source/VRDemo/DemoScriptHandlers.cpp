@@ -2,6 +2,7 @@
 // scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
 // resets them, and its character switch makes the player's character fly or walk; the functions
 // the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
+#include "Engine/EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -97,6 +98,25 @@ void ChangeCharacter(const FScriptCall& Call)
   }
 }
 
+/** Hides (true) or shows (false) the room's recording markers, the actors named "RecordingMarker…",
+ *  so that a recorded video does not show them. */
+void HiddenMesh(const FScriptCall& Call)
+{
+  UWorld* World = Call.Self ? Call.Self->GetWorld() : nullptr;
+  if (!World)
+  {
+    return;
+  }
+  const bool bHidden = Call.GetParam<bool>(0);
+  for (TActorIterator<AActor> It(World); It; ++It)
+  {
+    if (It->GetName().StartsWith(TEXT("RecordingMarker")))
+    {
+      It->SetActorHiddenInGame(bHidden);
+    }
+  }
+}
+
 void LogCall(const FScriptCall& Call)
 {
   UE_LOG(LogDemoContent, Log, TEXT("%s called on %s"), *Call.Function->GetName(), *Call.Self->GetName());
@@ -115,6 +135,7 @@ struct FDemoHandlers
     Registry.RegisterHandler(FName(TEXT("Demo.RecoveryDefault")), &RecoveryDefault);
     Registry.RegisterHandler(FName(TEXT("Demo.ChangeCharacter")), &ChangeCharacter);
     Registry.RegisterHandler(FName(TEXT("Demo.LogCall")), &LogCall);
+    Registry.RegisterHandler(FName(TEXT("Demo.HiddenMesh")), &HiddenMesh);
   }
 };
 const FDemoHandlers GDemoHandlers;

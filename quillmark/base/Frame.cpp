@@ -4,6 +4,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,16 @@ void RaiseAssert(const char* expr, const char* func, const char* file, int line)
   std::abort();  // cv::error never returns
 }
 
+
+int LargerSide(const cv::Mat& image) { return std::max(image.rows, image.cols); }
+
+bool KernelFits(double size, const cv::Mat& image) {
+  return std::isfinite(size) && size <= std::max(2.0 * LargerSide(image) + 1.0, kSmallKernel);
+}
+
+bool SigmaFits(double sigma, const cv::Mat& image) {
+  return std::isfinite(sigma) && KernelFits(6.0 * std::fabs(sigma) + 1.0, image);
+}
 
 ImageBuffer CheckBuffer(const char* func, const unsigned char* data, int width, int height,
                         int stride) {

@@ -7,6 +7,8 @@
 #include <opencv2/core.hpp>
 
 #include <cstddef>
+#include <exception>
+#include <new>
 
 namespace quillmark {
 
@@ -20,6 +22,19 @@ namespace quillmark {
   do {                                                                      \
     if (!(expr)) ::quillmark::RaiseAssert(#expr, func, __FILE__, __LINE__); \
   } while (false)
+
+// What a picture can use: a kernel, window or radius reaching past twice its larger side adds
+// nothing but time and memory, so the exports refuse one (-215) before they allocate or loop.
+int LargerSide(const cv::Mat& image);
+// True when a kernel `size` pixels across is finite and at most 2 * LargerSide + 1 (on small
+// pictures at most kSmallKernel, which costs nothing).
+constexpr double kSmallKernel = 65;
+bool KernelFits(double size, const cv::Mat& image);
+// True when a Gaussian of this sigma (OpenCV derives a kernel of about 6 sigma + 1 for 8-bit
+// pictures) fits: finite, and the kernel as KernelFits. The sign is left to OpenCV's checks.
+bool SigmaFits(double sigma, const cv::Mat& image);
+// The most passes or iterations an export repeats its work.
+constexpr int kMaxPasses = 100;
 
 // A caller's pixel buffer after its head passed the checks.
 struct ImageBuffer {
@@ -56,6 +71,22 @@ cv::Mat WrapSource(const ImageBuffer& source);
 // B, G, R bytes (a grey value into all three); alpha and spare row bytes keep their value.
 void WriteResult(const cv::Mat& result, const ImageHead& head, Schedule schedule = Schedule::Fast);
 
+// Runs an export's body so that only cv::Exception leaves it, as the header promises: an
+// allocation failure becomes cv::Error::StsNoMem and another standard exception StsError, both
+// naming the export.
+template <class Body>
+void Guarded(const char* func, Body&& body) {
+  try {
+    body();
+  } catch (const cv::Exception&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    cv::error(cv::Error::StsNoMem, "out of memory", func, __FILE__, __LINE__);
+  } catch (const std::exception& error) {
+    cv::error(cv::Error::StsError, error.what(), func, __FILE__, __LINE__);
+  }
+}
+
 // The destination as an 8-bit B, G, R matrix over the caller's memory that a filter may write its
 // result into straight away: when its pixels have three channels and its bytes do not overlap
 // the source's. Empty otherwise.
@@ -70,12 +101,14 @@ cv::Mat DirectDestination(const ImageHead& head);
 template <class Filter>
 void RunFilterInto(const char* func, const unsigned char* src, unsigned char* dst, int width,
                    int height, int stride, Filter&& filter) {
-  const ImageHead head = CheckHead(func, src, dst, width, height, stride);
-  const cv::Mat image = WrapSource(head.Source);
-  const cv::Mat direct = DirectDestination(head);
-  cv::Mat result = direct;
-  filter(image, result);
-  if (direct.empty() || result.data != direct.data) WriteResult(result, head);
+  Guarded(func, [&] {
+    const ImageHead head = CheckHead(func, src, dst, width, height, stride);
+    const cv::Mat image = WrapSource(head.Source);
+    const cv::Mat direct = DirectDestination(head);
+    cv::Mat result = direct;
+    filter(image, result);
+    if (direct.empty() || result.data != direct.data) WriteResult(result, head);
+  });
 }
 
 // The flow of an export with the common head: check, wrap, filter, write. `filter` takes the

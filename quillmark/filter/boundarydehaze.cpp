@@ -126,6 +126,7 @@ cv::Mat BoundaryDehaze(const char* func, const cv::Mat& hazy, Airlight kind, int
   // A negative radius has no window; a NaN or infinite boundary colour or exponent would turn
   // the transmission or the scene into NaN.
   QM_ASSERT(radius >= 0, func);
+  QM_ASSERT(KernelFits(2.0 * radius + 1.0, hazy), func);
   QM_ASSERT(std::isfinite(c0) && std::isfinite(c1), func);
   QM_ASSERT(std::isfinite(delta), func);
   const cv::Vec3f airlight = kind == Airlight::LocalMinima ? EstimateAirlight(hazy, radius)

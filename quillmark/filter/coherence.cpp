@@ -149,6 +149,8 @@ void QM_CALL CoherenceFilter(const unsigned char* src, unsigned char* dst, int w
                              int iterations) {
   quillmark::RunFilter("CoherenceFilter", src, dst, width, height, stride,
                        [&](const cv::Mat& image) {
+                         QM_ASSERT(iterations <= quillmark::kMaxPasses, "CoherenceFilter");
+                         QM_ASSERT(quillmark::KernelFits(blockSize, image), "CoherenceFilter");
                          return quillmark::CoherenceShockFilter(image, sobelSize, blockSize, blend,
                                                                 iterations, "CoherenceFilter");
                        });

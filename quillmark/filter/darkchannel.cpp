@@ -24,10 +24,15 @@ constexpr int kMaxGuidedRadius = 23169;
 // The floor of |t| before the power in the recovery.
 constexpr double kTransmissionFloor = 0.0001;
 
-void CheckDehazeArguments(const char* func, int radius, float exponent, float brighten) {
+// The largest spatial to colour sigma ratio of the domain transform.
+constexpr double kMaxSigmaRatio = 1e6;
+
+void CheckDehazeArguments(const char* func, const cv::Mat& image, int radius, float exponent,
+                          float brighten) {
   // A negative patch radius has no window; a NaN or infinite exponent or brightening would turn
   // pixels into NaN before the 8-bit conversion.
   QM_ASSERT(radius >= 0, func);
+  QM_ASSERT(KernelFits(2.0 * radius + 1.0, image), func);
   QM_ASSERT(std::isfinite(exponent), func);
   QM_ASSERT(std::isfinite(brighten), func);
 }
@@ -319,7 +324,7 @@ cv::Mat DarkChannelPipeline(const cv::Mat& hazy, int radius, float exponent, flo
 cv::Mat HazeRemoval(const cv::Mat& hazy, int radius, float sigmaSpatial, float sigmaColor,
                     float exponent, float brighten) {
   if (hazy.empty()) RaiseAssert("!HazeImg.empty()", "HazeRemoval", __FILE__, __LINE__);
-  CheckDehazeArguments("HazeRemoval", radius, exponent, brighten);
+  CheckDehazeArguments("HazeRemoval", hazy, radius, exponent, brighten);
   return DarkChannelPipeline(
       hazy, radius, exponent, brighten, [&](const cv::Mat& transmission, const cv::Mat& grey) {
         return RefineByDomainTransform(transmission, grey, sigmaSpatial, sigmaColor);
@@ -329,9 +334,10 @@ cv::Mat HazeRemoval(const cv::Mat& hazy, int radius, float sigmaSpatial, float s
 cv::Mat DarkChannelDeHaze(const cv::Mat& hazy, int radius, int guidedRadius, double eps,
                           float exponent, float brighten) {
   if (hazy.empty()) RaiseAssert("!HazeImg.empty()", "DarkChannelDeHaze", __FILE__, __LINE__);
-  CheckDehazeArguments("DarkChannelDeHaze", radius, exponent, brighten);
+  CheckDehazeArguments("DarkChannelDeHaze", hazy, radius, exponent, brighten);
   // The guided filter takes no negative radius and no negative (or NaN) regularisation.
   QM_ASSERT(guidedRadius >= 0 && guidedRadius <= kMaxGuidedRadius, "DarkChannelDeHaze");
+  QM_ASSERT(KernelFits(2.0 * guidedRadius + 1.0, hazy), "DarkChannelDeHaze");
   QM_ASSERT(eps >= 0, "DarkChannelDeHaze");
   return DarkChannelPipeline(hazy, radius, exponent, brighten,
                              [&](const cv::Mat& transmission, const cv::Mat& grey) {
@@ -350,6 +356,12 @@ void QM_CALL HazeRemoval(const unsigned char* src, unsigned char* dst, int width
                          int stride, int radius, float sigmaSpatial, float sigmaColor,
                          float exponent, float brighten) {
   RunFilter("HazeRemoval", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    // The domain transform reads out of its rows when the spatial sigma, or its ratio to the
+    // colour sigma, overflows its distances.
+    QM_ASSERT(sigmaSpatial > 0.0f && quillmark::KernelFits(sigmaSpatial, image), "HazeRemoval");
+    QM_ASSERT(std::isfinite(sigmaColor) && sigmaColor > 0.0f &&
+                  double(sigmaSpatial) / sigmaColor <= quillmark::kMaxSigmaRatio,
+              "HazeRemoval");
     return quillmark::HazeRemoval(image, radius, sigmaSpatial, sigmaColor, exponent, brighten);
   });
 }

@@ -191,6 +191,7 @@ extern "C" {
 void QM_CALL Dermabrasion(const unsigned char* src, unsigned char* dst, int width, int height,
                           int stride, int blurSize, int mixPercent, int midtoneLift) {
   quillmark::RunFilter("Dermabrasion", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    QM_ASSERT(quillmark::KernelFits(blurSize, image), "Dermabrasion");
     return quillmark::SmoothSkin(image, blurSize, mixPercent, midtoneLift);
   });
 }

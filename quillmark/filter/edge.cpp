@@ -151,6 +151,8 @@ void QM_CALL HighPassSharpen(const unsigned char* src, unsigned char* dst, int w
                              int stride, float sigma, int count) {
   quillmark::RunFilter(
       "HighPassSharpen", src, dst, width, height, stride, [&](const cv::Mat& image) {
+        QM_ASSERT(quillmark::SigmaFits(sigma, image), "HighPassSharpen");
+        QM_ASSERT(count <= quillmark::kMaxPasses, "HighPassSharpen");
         return quillmark::HighPassSharpenImage(image, sigma, count, quillmark::Schedule::Fast);
       });
 }

@@ -4,6 +4,8 @@
 #include "facedetect/FaceDetectLayer.h"
 #include "quillmark.h"
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
@@ -46,6 +48,8 @@ void QM_CALL FaceDetect(const unsigned char* src, unsigned char* dst, int width,
                         int stride, float scale, int minNeighbours, int minFaceWidth,
                         int maxFaceWidth) {
   quillmark::RunFilter("FaceDetect", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    // A step between scales larger than the picture leaves nothing to look at after the first.
+    QM_ASSERT(std::isfinite(scale) && scale <= quillmark::LargerSide(image), "FaceDetect");
     return quillmark::MarkFaces(image, scale, minNeighbours, minFaceWidth, maxFaceWidth);
   });
 }

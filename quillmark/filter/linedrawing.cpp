@@ -310,6 +310,11 @@ void QM_CALL LineDrawing(const unsigned char* src, unsigned char* dst, int width
                          int stride, int flowRadius, int flowIterations, float sigmaC, float sigmaM,
                          int) {
   quillmark::RunFilter("LineDrawing", src, dst, width, height, stride, [&](const cv::Mat& image) {
+    QM_ASSERT(quillmark::KernelFits(2.0 * flowRadius + 1.0, image), "LineDrawing");
+    QM_ASSERT(flowIterations <= quillmark::kMaxPasses, "LineDrawing");
+    // The edge kernel spans about 2 x 1.6 sigmaC each side, the flow kernel 2 sigmaM.
+    QM_ASSERT(quillmark::KernelFits(6.4 * double(sigmaC) + 1.0, image), "LineDrawing");
+    QM_ASSERT(quillmark::KernelFits(4.0 * double(sigmaM) + 1.0, image), "LineDrawing");
     return quillmark::CoherentLineDrawing(image, flowRadius, flowIterations, sigmaC, sigmaM);
   });
 }

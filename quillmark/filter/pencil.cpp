@@ -302,32 +302,36 @@ void QM_CALL Quillmark(const unsigned char* src, unsigned char* dst, int width, 
                        int stride, const unsigned char* tex, int texWidth, int texHeight,
                        int texStride, int halfLength, int directions, double gamma) {
   using namespace quillmark;
-  const ImageHead head = CheckHead("Quillmark", src, dst, width, height, stride);
-  const ImageBuffer texture = CheckBuffer("Quillmark", tex, texWidth, texHeight, texStride);
-  CheckStrokeArguments("Quillmark", halfLength, directions, gamma, head.Source);
-  // Read with the source's own channel count: the grey conversion takes alpha as it comes.
-  cv::Mat grey = GreyOf(head.Source);
-  const cv::Mat greyTexture = GreyOf(texture);
-  WriteResult(DrawPencil(grey, greyTexture, halfLength, directions, gamma), head);
+  Guarded("Quillmark", [&] {
+    const ImageHead head = CheckHead("Quillmark", src, dst, width, height, stride);
+    const ImageBuffer texture = CheckBuffer("Quillmark", tex, texWidth, texHeight, texStride);
+    CheckStrokeArguments("Quillmark", halfLength, directions, gamma, head.Source);
+    // Read with the source's own channel count: the grey conversion takes alpha as it comes.
+    cv::Mat grey = GreyOf(head.Source);
+    const cv::Mat greyTexture = GreyOf(texture);
+    WriteResult(DrawPencil(grey, greyTexture, halfLength, directions, gamma), head);
+  });
 }
 
 void QM_CALL ColorQuillmark(const unsigned char* src, unsigned char* dst, int width, int height,
                             int stride, const unsigned char* tex, int texWidth, int texHeight,
                             int texStride, int halfLength, int directions, double gamma) {
   using namespace quillmark;
-  const ImageHead head = CheckHead("ColorQuillmark", src, dst, width, height, stride);
-  const ImageBuffer texture = CheckBuffer("ColorQuillmark", tex, texWidth, texHeight, texStride);
-  CheckStrokeArguments("ColorQuillmark", halfLength, directions, gamma, head.Source);
-  cv::Mat yuv;
-  cv::cvtColor(WrapSource(head.Source), yuv, cv::COLOR_BGR2YUV);
-  std::vector<cv::Mat> planes;
-  cv::split(yuv, planes);
-  const cv::Mat greyTexture = GreyOf(texture);
-  planes[0] = DrawPencil(planes[0], greyTexture, halfLength, directions, gamma);
-  cv::merge(planes, yuv);
-  cv::Mat bgr;
-  cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR);
-  WriteResult(bgr, head);
+  Guarded("ColorQuillmark", [&] {
+    const ImageHead head = CheckHead("ColorQuillmark", src, dst, width, height, stride);
+    const ImageBuffer texture = CheckBuffer("ColorQuillmark", tex, texWidth, texHeight, texStride);
+    CheckStrokeArguments("ColorQuillmark", halfLength, directions, gamma, head.Source);
+    cv::Mat yuv;
+    cv::cvtColor(WrapSource(head.Source), yuv, cv::COLOR_BGR2YUV);
+    std::vector<cv::Mat> planes;
+    cv::split(yuv, planes);
+    const cv::Mat greyTexture = GreyOf(texture);
+    planes[0] = DrawPencil(planes[0], greyTexture, halfLength, directions, gamma);
+    cv::merge(planes, yuv);
+    cv::Mat bgr;
+    cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR);
+    WriteResult(bgr, head);
+  });
 }
 
 }  // extern "C"

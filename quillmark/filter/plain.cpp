@@ -41,6 +41,7 @@ void QM_CALL BoxFilter(const unsigned char* src, unsigned char* dst, int width, 
                        int stride, int kernelSize) {
   RunFilterInto("BoxFilter", src, dst, width, height, stride,
                 [&](const cv::Mat& image, cv::Mat& result) {
+                  QM_ASSERT(quillmark::KernelFits(kernelSize, image), "BoxFilter");
                   cv::boxFilter(image, result, -1, cv::Size(kernelSize, kernelSize),
                                 cv::Point(-1, -1), true, cv::BORDER_DEFAULT);
                 });
@@ -58,6 +59,7 @@ void QM_CALL GaussFilter(const unsigned char* src, unsigned char* dst, int width
                          int stride, double sigma) {
   RunFilterInto("GaussFilter", src, dst, width, height, stride,
                 [&](const cv::Mat& image, cv::Mat& result) {
+                  QM_ASSERT(quillmark::SigmaFits(sigma, image), "GaussFilter");
                   cv::GaussianBlur(image, result, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
                 });
 }
@@ -66,7 +68,10 @@ void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst, int widt
                           int stride, int kernelSize) {
   RunFilterInto(
       "MedianFilter", src, dst, width, height, stride,
-      [&](const cv::Mat& image, cv::Mat& result) { cv::medianBlur(image, result, kernelSize); });
+      [&](const cv::Mat& image, cv::Mat& result) {
+        QM_ASSERT(quillmark::KernelFits(kernelSize, image), "MedianFilter");
+        cv::medianBlur(image, result, kernelSize);
+      });
 }
 
 void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height, int stride,
@@ -79,20 +84,23 @@ void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int
 
 void QM_CALL Inpaint(const unsigned char* src, const unsigned char* mask, unsigned char* dst,
                      int width, int height, int stride, int radius, int method) {
-  const quillmark::ImageHead head =
-      quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
-  const quillmark::ImageBuffer maskBuffer =
-      quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
-  const cv::Mat image = quillmark::WrapSource(head.Source);
-  cv::Mat grey;
-  cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
-  // Inpainting copies the source into its output before it checks the method: only a known
-  // method may write into the destination directly, so that a refused one leaves it unchanged.
-  const bool bKnownMethod = method == cv::INPAINT_NS || method == cv::INPAINT_TELEA;
-  const cv::Mat direct = bKnownMethod ? quillmark::DirectDestination(head) : cv::Mat();
-  cv::Mat result = direct;
-  cv::inpaint(image, grey, result, static_cast<double>(radius), method);
-  if (direct.empty() || result.data != direct.data) quillmark::WriteResult(result, head);
+  quillmark::Guarded("Inpaint", [&] {
+    const quillmark::ImageHead head =
+        quillmark::CheckHead("Inpaint", src, dst, width, height, stride);
+    const quillmark::ImageBuffer maskBuffer =
+        quillmark::CheckBuffer("Inpaint", mask, width, height, stride);
+    const cv::Mat image = quillmark::WrapSource(head.Source);
+    QM_ASSERT(quillmark::KernelFits(2.0 * radius + 1.0, image), "Inpaint");
+    cv::Mat grey;
+    cv::cvtColor(quillmark::WrapBuffer(maskBuffer), grey, cv::COLOR_BGR2GRAY);
+    // Inpainting copies the source into its output before it checks the method: only a known
+    // method may write into the destination directly, so that a refused one leaves it unchanged.
+    const bool bKnownMethod = method == cv::INPAINT_NS || method == cv::INPAINT_TELEA;
+    const cv::Mat direct = bKnownMethod ? quillmark::DirectDestination(head) : cv::Mat();
+    cv::Mat result = direct;
+    cv::inpaint(image, grey, result, static_cast<double>(radius), method);
+    if (direct.empty() || result.data != direct.data) quillmark::WriteResult(result, head);
+  });
 }
 
 }  // extern "C"

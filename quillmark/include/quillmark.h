@@ -7,9 +7,14 @@
  * goes into all three); alpha bytes keep their value. `src` is only read; `src` and `dst` may be the
  * same buffer, since `dst` is written only after the filter has finished.
  *
- * Errors leave an export as a C++ `cv::Exception`: code -215 (cv::Error::StsAssert) for a refused
- * argument, with the failed condition as message and the export's name as function; errors of OpenCV
- * pass through with their own codes. On any error `dst` keeps its contents.
+ * Errors leave an export as a C++ `cv::Exception`, and only as one: code -215 (cv::Error::StsAssert)
+ * for a refused argument, with the failed condition as message and the export's name as function;
+ * errors of OpenCV pass through with their own codes; running out of memory is
+ * cv::Error::StsNoMem. On any error `dst` keeps its contents.
+ *
+ * Sizes are held to what the picture can use: a kernel, window or radius (2 r + 1 across) may
+ * span at most twice the picture's larger side plus one, or 65 pixels on small pictures; a
+ * Gaussian sigma at most a sixth of that span; pass and iteration counts at most 100.
  */
 #ifndef QUILLMARK_H
 #define QUILLMARK_H
@@ -46,7 +51,8 @@ QM_EXPORT void QM_CALL L0Smoothing(const unsigned char* src, unsigned char* dst,
 /* Oil paint by intensity bins over a (2 radius + 1) square window; radius 1..8, levels 1..255. */
 QM_EXPORT void QM_CALL OilPaint(const unsigned char* src, unsigned char* dst, int width, int height,
                                 int stride, int radius, int levels);
-/* Skin smoothing: blur size of the difference image (odd), mix percent, midtone lift. */
+/* Skin smoothing: blur size of the difference image (odd, a kernel size as above), mix percent,
+ * midtone lift. */
 QM_EXPORT void QM_CALL Dermabrasion(const unsigned char* src, unsigned char* dst, int width,
                                     int height, int stride, int blurSize, int mixPercent,
                                     int midtoneLift);
@@ -55,7 +61,7 @@ QM_EXPORT void QM_CALL GTA5Style(const unsigned char* src, unsigned char* dst, i
                                  int height, int stride, int ignored1, int ignored2);
 /* Coherent line drawing, black lines on white (grey result): flow radius, flow iterations,
  * sigma c of the edge detector, sigma m of the smoothing along the flow (both finite and > 0);
- * last word ignored. The picture needs at least 2 x 2 pixels. */
+ * flow iterations at most 100; last word ignored. The picture needs at least 2 x 2 pixels. */
 QM_EXPORT void QM_CALL LineDrawing(const unsigned char* src, unsigned char* dst, int width,
                                    int height, int stride, int flowRadius, int flowIterations,
                                    float sigmaC, float sigmaM, int ignored);
@@ -75,14 +81,14 @@ QM_EXPORT void QM_CALL VudoSnow(const unsigned char* src, unsigned char* dst, in
 QM_EXPORT void QM_CALL VudoOilPaint(const unsigned char* src, unsigned char* dst, int width,
                                     int height, int stride, float strength);
 /* Coherence-enhancing shock filter: Sobel aperture, structure-tensor block size, blend of the
- * shocked picture per pass (0..1), number of passes. */
+ * shocked picture per pass (0..1), number of passes (at most 100). */
 QM_EXPORT void QM_CALL CoherenceFilter(const unsigned char* src, unsigned char* dst, int width,
                                        int height, int stride, int sobelSize, int blockSize,
                                        float blend, int iterations);
 /* Cartoon look by OpenCV's stylization with sigma_s and sigma_r passed unchanged. */
 QM_EXPORT void QM_CALL Cartoon(const unsigned char* src, unsigned char* dst, int width, int height,
                                int stride, float sigmaS, float sigmaR);
-/* High-pass sharpening: Gaussian sigma of the detail, number of overlay passes. */
+/* High-pass sharpening: Gaussian sigma of the detail, number of overlay passes (at most 100). */
 QM_EXPORT void QM_CALL HighPassSharpen(const unsigned char* src, unsigned char* dst, int width,
                                        int height, int stride, float sigma, int count);
 /* Mean over a kernelSize x kernelSize window, mirrored border. */
@@ -98,13 +104,14 @@ QM_EXPORT void QM_CALL MedianFilter(const unsigned char* src, unsigned char* dst
  * width and height. */
 QM_EXPORT void QM_CALL Mosaic(const unsigned char* src, unsigned char* dst, int width, int height,
                               int stride, float cellSize);
-/* Marks the faces found (rectangles and their count): detector scale, minimum neighbours,
- * minimum and maximum face width in pixels. */
+/* Marks the faces found (rectangles and their count): detector scale (finite, at most the
+ * picture's larger side), minimum neighbours, minimum and maximum face width in pixels. */
 QM_EXPORT void QM_CALL FaceDetect(const unsigned char* src, unsigned char* dst, int width,
                                   int height, int stride, float scale, int minNeighbours,
                                   int minFaceWidth, int maxFaceWidth);
-/* Dark-channel dehazing refined by the domain transform: patch radius, spatial and colour sigma,
- * transmission exponent, brightening percent. */
+/* Dark-channel dehazing refined by the domain transform: patch radius, spatial and colour sigma
+ * (both > 0 and finite, the spatial one a kernel size as above, at most a million times the
+ * colour one), transmission exponent, brightening percent. */
 QM_EXPORT void QM_CALL HazeRemoval(const unsigned char* src, unsigned char* dst, int width,
                                    int height, int stride, int radius, float sigmaSpatial,
                                    float sigmaColor, float exponent, float brighten);

@@ -260,6 +260,24 @@ public:
     }
   }
 
+  // Grows to NewNum elements whose bytes are left unset (plain data only), for a buffer that is
+  // filled whole right after; shrinks as SetNum does.
+  void SetNumUninitialized(int32 NewNum, bool bAllowShrinking = true)
+  {
+    static_assert(std::is_trivially_copyable_v<ElementType> && std::is_trivially_default_constructible_v<ElementType>,
+                  "only plain data may stay uninitialised");
+    checkf(NewNum >= 0, "Invalid array size %d", NewNum);
+    if (NewNum > ArrayNum)
+    {
+      Reserve(NewNum);
+      ArrayNum = NewNum;
+    }
+    else
+    {
+      SetNum(NewNum, bAllowShrinking);
+    }
+  }
+
   // Replaces the content by Number copies of Element.
   void Init(const ElementType& Element, int32 Number)
   {

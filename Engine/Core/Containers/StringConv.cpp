@@ -165,8 +165,18 @@ std::string ToUtf8(const FString& String)
 
 FString FromUtf8(std::string_view Utf8)
 {
+  // Every unit is kept, a NUL too: text read from a file or a reply must not end early unnoticed
+  // (a reader after it then sees the NUL and can refuse the text).
   const std::u16string Wide = StringConv::Utf8ToUtf16(Utf8.data(), Utf8.size());
-  return FString(static_cast<int32>(Wide.size()), Wide.c_str());
+  FString Out;
+  if (!Wide.empty())
+  {
+    TArray<TCHAR>& Units = Out.GetCharArray();
+    Units.SetNumUninitialized(static_cast<int32>(Wide.size()) + 1);
+    std::memcpy(Units.GetData(), Wide.data(), Wide.size() * sizeof(TCHAR));
+    Units[static_cast<int32>(Wide.size())] = 0;
+  }
+  return Out;
 }
 
 FTCHARToUTF8::FTCHARToUTF8(const TCHAR* Source)

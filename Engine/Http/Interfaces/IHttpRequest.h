@@ -52,6 +52,14 @@ public:
   // line break is refused with a warning: it would forge further headers.
   virtual void SetHeader(const FString& HeaderName, const FString& HeaderValue) = 0;
 
+  // The most time this request may take from its start to its last byte, in seconds, in place of
+  // the module's total time limit; a value that is not a positive number is refused with a warning.
+  virtual void SetTimeout(float InTimeoutSecs) = 0;
+  // The largest response body this request takes, in bytes, in place of the module's limit (an
+  // archive download may need more than a reply of the service); a larger body fails the request.
+  // A value outside 1 to 2^31 - 1 is refused with a warning.
+  virtual void SetMaxResponseBodySize(int64 InMaxBytes) = 0;
+
   // Starts the request. False when it could not start (an empty address, an invalid verb, already
   // running); a request that was refused that way still completes, as failed, at the next pump.
   virtual bool ProcessRequest() = 0;

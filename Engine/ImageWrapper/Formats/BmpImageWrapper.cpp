@@ -28,6 +28,11 @@ int64 RowStrideOf(int32 Width, int32 BitCount)
 
 bool FBmpImageWrapper::ReadHeader()
 {
+  // A wrapper may be reused: nothing of the last file's layout may leak into this one's reading.
+  PixelOffset = 0;
+  BitCount = 0;
+  bTopDown = false;
+  bHasAlpha = false;
   const uint8* Data = CompressedData.GetData();
   const int64 Size = CompressedData.Num();
   if (Size < FileHeaderSize + InfoHeaderSize || Data[0] != 'B' || Data[1] != 'M')
@@ -74,6 +79,11 @@ bool FBmpImageWrapper::ReadHeader()
   Width = FileWidth;
   Height = FileHeight < 0 ? -FileHeight : FileHeight;
   bTopDown = FileHeight < 0;
+  // Sizes past the largest side are refused before the row bytes are counted, which they overflow.
+  if (Width > MaxPictureSide || Height > MaxPictureSide)
+  {
+    return false;
+  }
   // The pixel rows must lie wholly inside the file.
   const int64 PixelBytes = RowStrideOf(Width, BitCount) * Height;
   return PixelOffset >= FileHeaderSize + InfoHeaderSize && PixelOffset + PixelBytes <= Size;
@@ -83,7 +93,7 @@ bool FBmpImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
   const int64 Stride = RowStrideOf(Width, BitCount);
   const int32 BytesPerPixel = BitCount / 8;
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
   uint8* Target = Out.GetData();
   for (int32 Y = 0; Y < Height; ++Y)
   {

@@ -38,8 +38,10 @@ bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int32 InComp
   }
   CompressedData = TArray<uint8>(static_cast<const uint8*>(InCompressedData), InCompressedSize);
   bCompressedIsSource = true;
-  // A picture too large to hold as raw pixels is refused here, before anything is decoded.
-  if (!ReadHeader() || Width <= 0 || Height <= 0 || RawSizeOf(Width, Height) < 0)
+  // A header claiming more than the program can use is refused before anything is allocated, so a
+  // few lying bytes cannot make the decoder reserve gigabytes.
+  if (!ReadHeader() || Width <= 0 || Height <= 0 || Width > MaxPictureSide || Height > MaxPictureSide ||
+      RawSizeOf(Width, Height) < 0)
   {
     Reset();
     return false;

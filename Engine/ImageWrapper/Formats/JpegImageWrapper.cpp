@@ -18,7 +18,6 @@ struct FJpegError
 {
   jpeg_error_mgr Manager;
   std::jmp_buf Jump;
-  bool bTruncated;
 };
 
 [[noreturn]] void OnJpegError(j_common_ptr Info)
@@ -26,13 +25,26 @@ struct FJpegError
   std::longjmp(reinterpret_cast<FJpegError*>(Info->err)->Jump, 1);
 }
 
+// The warnings libjpeg gives for damaged or missing picture data, after which it goes on with
+// grey or repeated rows.
+bool IsCorruptDataWarning(const jpeg_error_mgr& Manager)
+{
+  const int Code = Manager.msg_code;
+  if (Code == JWRN_JPEG_EOF || Code == JWRN_BOGUS_PROGRESSION || Code == JWRN_NOT_SEQUENTIAL)
+  {
+    return true;
+  }
+  const char* Text = Code > 0 && Code <= Manager.last_jpeg_message ? Manager.jpeg_message_table[Code] : nullptr;
+  return Text != nullptr && std::strncmp(Text, "Corrupt JPEG data", 17) == 0;
+}
+
 void OnJpegMessage(j_common_ptr Info, int Level)
 {
-  // Data that ends early decodes as grey rows with only a warning; a picture still being written
-  // must not pass as whole, so that warning fails the decode.
-  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
+  // A damaged or cut picture must not pass as a whole one (and one whose header lies about its
+  // size must not be filled with grey rows for ever), so such a warning ends the work at once.
+  if (Level < 0 && IsCorruptDataWarning(*Info->err))
   {
-    reinterpret_cast<FJpegError*>(Info->err)->bTruncated = true;
+    OnJpegError(Info);
   }
 }
 
@@ -41,7 +53,6 @@ void InitError(FJpegError& Error)
   jpeg_std_error(&Error.Manager);
   Error.Manager.error_exit = OnJpegError;
   Error.Manager.emit_message = OnJpegMessage;
-  Error.bTruncated = false;
 }
 
 J_COLOR_SPACE ColorSpaceOf(ERGBFormat::Type Format)
@@ -69,8 +80,11 @@ bool ReadJpegSize(const uint8* Data, int32 Size, int32& OutWidth, int32& OutHeig
   return bRead;
 }
 
-// Decodes into Out, which holds Width x Height x 4 bytes.
-bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width, int32 Height, uint8* Out)
+// Decodes into Out (Width x Height x 4 bytes). The picture's memory is taken only once its first
+// row has decoded into FirstRow (Width x 4 bytes), so a header that lies about the size fails
+// before it. Nothing here may own memory: an error jumps out past any destructor.
+bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width, int32 Height, uint8* FirstRow,
+                TArray<uint8>& Out)
 {
   jpeg_decompress_struct Info;
   FJpegError Error;
@@ -92,14 +106,19 @@ bool DecodeJpeg(const uint8* Data, int32 Size, J_COLOR_SPACE Space, int32 Width,
     jpeg_destroy_decompress(&Info);
     return false;
   }
+  const SIZE_T Stride = static_cast<SIZE_T>(Width) * 4;
+  JSAMPROW Row = FirstRow;
+  jpeg_read_scanlines(&Info, &Row, 1);
+  Out.SetNumUninitialized(static_cast<int32>(Stride * Height));
+  std::memcpy(Out.GetData(), FirstRow, Stride);
   while (Info.output_scanline < Info.output_height)
   {
-    JSAMPROW Row = Out + static_cast<SIZE_T>(Info.output_scanline) * Width * 4;
+    Row = Out.GetData() + static_cast<SIZE_T>(Info.output_scanline) * Stride;
     jpeg_read_scanlines(&Info, &Row, 1);
   }
   jpeg_finish_decompress(&Info);
   jpeg_destroy_decompress(&Info);
-  return !Error.bTruncated;
+  return true;
 }
 
 // Encodes Pixels; the result is in a buffer of libjpeg's that the caller frees with std::free.
@@ -155,9 +174,10 @@ bool FJpegImageWrapper::ReadHeader()
 
 bool FJpegImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  TArray<uint8> FirstRow;
+  FirstRow.SetNumUninitialized(Width * 4);
   return DecodeJpeg(CompressedData.GetData(), CompressedData.Num(), ColorSpaceOf(Format), Width, Height,
-                    Out.GetData());
+                    FirstRow.GetData(), Out);
 }
 
 bool FJpegImageWrapper::Encode(int32 Quality, TArray<uint8>& Out) const

@@ -38,6 +38,32 @@ void OnPngWarning(png_structp /*Png*/, png_const_charp /*Message*/)
 {
 }
 
+// The bytes of all image-data chunks of a PNG file (chunks cut short by the file's end count what
+// the file holds of them).
+uint64 ImageDataBytes(const uint8* Data, SIZE_T Size)
+{
+  uint64 Total = 0;
+  for (SIZE_T At = 8; At + 8 <= Size;)
+  {
+    const uint64 Length = (uint64(Data[At]) << 24) | (uint64(Data[At + 1]) << 16) | (uint64(Data[At + 2]) << 8) | Data[At + 3];
+    const uint64 Left = Size - At - 8;
+    if (std::memcmp(Data + At + 4, "IDAT", 4) == 0)
+    {
+      Total += Length < Left ? Length : Left;
+    }
+    if (Length + 4 > Left)
+    {
+      break;
+    }
+    At += static_cast<SIZE_T>(Length) + 12;
+  }
+  return Total;
+}
+
+// Deflate packs at most about 1032 bytes into one: a file whose image data could not hold its
+// pixels even so is refused at its header, before any memory is taken for them.
+constexpr uint64 MaxInflateRatio = 1100;
+
 void WriteToVector(png_structp Png, png_bytep Data, png_size_t Count)
 {
   std::vector<uint8>* Out = static_cast<std::vector<uint8>*>(png_get_io_ptr(Png));
@@ -114,6 +140,12 @@ bool ReadPng(const uint8* Data, SIZE_T Size, bool bBgra, int32& InOutWidth, int3
   {
     png_error(Png, "PNG too large");
   }
+  const uint64 FilePixelBytes =
+    (uint64(FileWidth) * png_get_channels(Png, Info) * png_get_bit_depth(Png, Info) + 7) / 8 * FileHeight;
+  if (FilePixelBytes > ImageDataBytes(Data, Size) * MaxInflateRatio + 1024)
+  {
+    png_error(Png, "PNG data too short for its size");
+  }
   if (Out == nullptr)
   {
     InOutWidth = static_cast<int32>(FileWidth);
@@ -180,7 +212,9 @@ bool FPngImageWrapper::ReadHeader()
 
 bool FPngImageWrapper::Decode(ERGBFormat::Type Format, TArray<uint8>& Out) const
 {
-  Out.SetNum(static_cast<int32>(RawSizeOf(Width, Height)));
+  // Every byte is written by the decoder: filling it first would only touch memory a damaged
+  // file then never uses.
+  Out.SetNumUninitialized(static_cast<int32>(RawSizeOf(Width, Height)));
   int32 DecodedWidth = Width;
   int32 DecodedHeight = Height;
   return ReadPng(CompressedData.GetData(), static_cast<SIZE_T>(CompressedData.Num()), Format == ERGBFormat::BGRA,

@@ -16,6 +16,12 @@ using FBackingJson = nlohmann::ordered_json;
 // must not be able to exhaust the stack.
 constexpr int32 MaxNestingDepth = 512;
 
+// The layer's strings end at NUL wherever they are compared or handed to C: a NUL inside a value
+// or a name would cut it, or merge two names, unnoticed, so such a text is refused instead.
+constexpr const TCHAR* NulRefusal = TEXT("a string or name holds the NUL character");
+
+bool HasNul(const std::string& Text) { return Text.find('\0') != std::string::npos; }
+
 // Receives the parser's events and builds the values; fields go through FJsonObject's map, so a
 // repeated name replaces the earlier value in its place.
 class FValueBuilder final : public nlohmann::json_sax<FBackingJson>
@@ -38,7 +44,10 @@ public:
   {
     return Add(MakeShared<FJsonValueNumber>(Value));
   }
-  bool string(string_t& Value) override { return Add(MakeShared<FJsonValueString>(FromUtf8(Value))); }
+  bool string(string_t& Value) override
+  {
+    return HasNul(Value) ? Fail(NulRefusal) : Add(MakeShared<FJsonValueString>(FromUtf8(Value)));
+  }
   bool binary(binary_t&) override { return Fail(TEXT("binary values are not JSON")); }
 
   bool start_object(std::size_t) override
@@ -55,6 +64,10 @@ public:
 
   bool key(string_t& Name) override
   {
+    if (HasNul(Name))
+    {
+      return Fail(NulRefusal);
+    }
     Stack.Top().Key = FromUtf8(Name);
     return true;
   }
@@ -136,6 +149,12 @@ private:
 bool FJsonSerializer::ReadObject(const FString& Text, TSharedPtr<FJsonObject>& OutObject, FString& OutError)
 {
   const std::string Utf8 = ToUtf8(Text);
+  // The parser takes a raw NUL for the end of the text and would accept whatever follows it.
+  if (HasNul(Utf8))
+  {
+    OutError = TEXT("the text holds a NUL character");
+    return false;
+  }
   FValueBuilder Builder;
   bool bParsed = false;
   try

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <poll.h>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -34,10 +36,55 @@ int ClosedPort()
   return Taken.Port;
 }
 
+// A server on a free loopback port that answers each connection with a reply announcing 1000 bytes
+// and then sends one byte every 200 ms, so that no inactivity time-out ever fires.
+class FTricklingServer
+{
+public:
+  FTricklingServer() : Listener(), Thread([this] { Serve(); }) {}
+  ~FTricklingServer()
+  {
+    bStop = true;
+    Thread.join();
+  }
+  std::string Url() const { return Listener.Url("/slow"); }
+
+private:
+  void Serve()
+  {
+    while (!bStop)
+    {
+      pollfd Poll{Listener.Socket, POLLIN, 0};
+      if (poll(&Poll, 1, 50) != 1)
+      {
+        continue;
+      }
+      const int Client = accept(Listener.Socket, nullptr, nullptr);
+      const std::string Head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+      send(Client, Head.data(), Head.size(), MSG_NOSIGNAL);
+      // Bounded: at most 1000 bytes, about 200 s, and the test stops it much sooner.
+      for (int Sent = 0; Sent < 1000 && !bStop && send(Client, "x", 1, MSG_NOSIGNAL) == 1; ++Sent)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      close(Client);
+    }
+  }
+
+  FSilentListener Listener;
+  std::atomic<bool> bStop{false};
+  std::thread Thread;
+};
+
 class CurlHttpRequestTest : public testing::Test
 {
 protected:
-  void TearDown() override { FHttpModule::Get().SetHttpTimeout(30.0f); }
+  void TearDown() override
+  {
+    FHttpModule::Get().SetHttpTimeout(30.0f);
+    FHttpModule::Get().SetHttpTotalTimeout(300.0f);
+    FHttpModule::Get().SetMaxResponseBodySize(int64(64) << 20);
+  }
 };
 }  // namespace
 
@@ -134,6 +181,87 @@ TEST_F(CurlHttpRequestTest, ServerThatNeverAnswersFailsAtTheTimeOut)
   EXPECT_EQ(Call.Request->GetStatus(), EHttpRequestStatus::Failed);
 }
 
+// A reply whose bytes keep trickling in fails at the total time limit, the module's or the
+// request's own, though the inactivity time-out never fires.
+TEST_F(CurlHttpRequestTest, TricklingReplyFailsAtTheTotalTimeLimit)
+{
+  const FTricklingServer Server;
+  struct FCase
+  {
+    const char* What;
+    float ModuleLimit;
+    float RequestLimit;  // 0: none
+    float Expected;
+  };
+  const FCase Cases[] = {{"the module's limit", 1.0f, 0.0f, 1.0f}, {"the request's own limit", 300.0f, 1.5f, 1.5f}};
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.What);
+    FHttpModule::Get().SetHttpTotalTimeout(Case.ModuleLimit);
+    TSharedRef<IHttpRequest> Request = MakeRequest(Server.Url());
+    if (Case.RequestLimit > 0.0f)
+    {
+      Request->SetTimeout(Case.RequestLimit);
+    }
+    FHttpCall Call(Request);
+    const auto Start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Call.Run());
+    EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(static_cast<int>(Case.Expected * 1000)));
+    EXPECT_FALSE(Call.bSucceeded);
+    EXPECT_FALSE(Call.Response.IsValid());
+  }
+}
+
+// A reply body over the limit fails the request, announced or sent in chunks; a request may allow
+// itself more than the module.
+TEST_F(CurlHttpRequestTest, BodyOverItsLimitFailsTheRequest)
+{
+  const std::string Big(3u << 20, 'b');
+  FLocalServer Server(
+    [&Big](httplib::Server& S)
+    {
+      S.Get("/fixed", [&Big](const httplib::Request&, httplib::Response& R) { R.set_content(Big, "text/plain"); });
+      S.Get("/chunked",
+            [&Big](const httplib::Request&, httplib::Response& R)
+            {
+              R.set_chunked_content_provider("text/plain",
+                                             [&Big](size_t Offset, httplib::DataSink& Sink)
+                                             {
+                                               if (Offset >= Big.size())
+                                               {
+                                                 Sink.done();
+                                                 return true;
+                                               }
+                                               return Sink.write(Big.data() + Offset, std::min<size_t>(65536, Big.size() - Offset));
+                                             });
+            });
+    });
+  struct FCase
+  {
+    int64 ModuleLimit;
+    int64 RequestLimit;  // 0: none
+    bool bSucceeds;
+  };
+  const FCase Cases[] = {{1 << 20, 0, false}, {1 << 20, 4 << 20, true}, {64 << 20, 0, true}, {64 << 20, 2 << 20, false}};
+  for (const char* Path : {"/fixed", "/chunked"})
+  {
+    for (const FCase& Case : Cases)
+    {
+      SCOPED_TRACE(testing::Message() << Path << " module " << Case.ModuleLimit << " request " << Case.RequestLimit);
+      FHttpModule::Get().SetMaxResponseBodySize(Case.ModuleLimit);
+      TSharedRef<IHttpRequest> Request = MakeRequest(Server.Url(Path));
+      if (Case.RequestLimit > 0)
+      {
+        Request->SetMaxResponseBodySize(Case.RequestLimit);
+      }
+      FHttpCall Call(Request);
+      ASSERT_TRUE(Call.Run());
+      EXPECT_EQ(Call.bSucceeded, Case.bSucceeds);
+      EXPECT_EQ(Call.Body().size(), Case.bSucceeds ? Big.size() : 0u);
+    }
+  }
+}
+
 TEST_F(CurlHttpRequestTest, TimeOutSettingRefusesWhatIsNotAPositiveNumber)
 {
   FHttpModule& Module = FHttpModule::Get();
@@ -145,6 +273,15 @@ TEST_F(CurlHttpRequestTest, TimeOutSettingRefusesWhatIsNotAPositiveNumber)
   }
   Module.SetHttpTimeout(2.5f);
   EXPECT_EQ(Module.GetHttpTimeout(), 2.5f);
+  EXPECT_EQ(Module.GetHttpTotalTimeout(), 300.0f);
+  Module.SetHttpTotalTimeout(-2.0f);
+  EXPECT_EQ(Module.GetHttpTotalTimeout(), 300.0f);
+  EXPECT_EQ(Module.GetMaxResponseBodySize(), int64(64) << 20);
+  for (const int64 Bad : {int64(0), int64(-1), int64(1) << 31})
+  {
+    Module.SetMaxResponseBodySize(Bad);
+    EXPECT_EQ(Module.GetMaxResponseBodySize(), int64(64) << 20) << Bad;
+  }
 }
 
 // The game keeps no handle on what it starts: the module holds the request until its completion

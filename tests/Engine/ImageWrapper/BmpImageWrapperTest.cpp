@@ -93,6 +93,33 @@ TEST(BmpImageWrapper, ReadsStoredLayouts)
   }
 }
 
+// One wrapper reading file after file takes nothing of the last header into the next: a 24-bit
+// file after one with an alpha mask reads three bytes a pixel and stays inside its rows.
+TEST(BmpImageWrapper, AReusedWrapperReadsEachFileByItsOwnHeader)
+{
+  const int32 Width = 5;
+  const int32 Height = 3;
+  const FBytes Pixels = MakeGradient(Width, Height);
+  IImageWrapperPtr Wrapper = Create(EImageFormat::BMP);
+  const struct
+  {
+    int BitCount;
+    bool bTopDown;
+    bool bMasks;
+    FBytes Expected;
+  } Files[] = {{32, true, true, Pixels}, {24, false, false, Opaque(Pixels)}, {32, true, true, Pixels},
+               {32, false, false, Opaque(Pixels)}};
+  for (const auto& File : Files)
+  {
+    SCOPED_TRACE(testing::Message() << File.BitCount << " masks " << File.bMasks);
+    const FBytes Bytes = MakeBmp(Pixels, Width, Height, File.BitCount, File.bTopDown, File.bMasks);
+    ASSERT_TRUE(Wrapper->SetCompressed(Bytes.data(), static_cast<int32>(Bytes.size())));
+    const TArray<uint8>* Raw = nullptr;
+    ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw));
+    EXPECT_EQ(ToBytes(*Raw), File.Expected);
+  }
+}
+
 // A BMP written by ffmpeg reads as ffmpeg reads it.
 TEST(BmpImageWrapper, ReadsBmpWrittenByFfmpeg)
 {

@@ -1,6 +1,8 @@
 #include "ImageWrapperTestHelpers.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 using namespace ImageWrapperTest;
 
@@ -50,6 +52,110 @@ TEST(ImageWrapperModule, WrappersRefuseWhatIsNotTheirFormat)
     // A damaged body may pass the header check; it must then fail to decode.
     EXPECT_FALSE(bAccepted && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw));
     EXPECT_EQ(Raw, nullptr);
+  }
+}
+
+namespace
+{
+// A value of this process's /proc status in bytes ("VmRSS", "VmHWM").
+int64 ReadStatusBytes(const std::string& Field)
+{
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+  {
+    if (Line.rfind(Field + ":", 0) == 0)
+    {
+      std::istringstream Value(Line.substr(Field.size() + 1));
+      int64 Kb = 0;
+      Value >> Kb;
+      return Kb * 1024;
+    }
+  }
+  return -1;
+}
+
+uint32 Crc32(const uint8* Data, size_t Size)
+{
+  uint32 Crc = 0xFFFFFFFFu;
+  for (size_t I = 0; I < Size; ++I)
+  {
+    Crc ^= Data[I];
+    for (int Bit = 0; Bit < 8; ++Bit)
+    {
+      Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    }
+  }
+  return ~Crc;
+}
+
+void PutBigEndian(FBytes& Out, size_t At, uint32 Value, int Bytes)
+{
+  for (int I = 0; I < Bytes; ++I)
+  {
+    Out[At + I] = static_cast<uint8>(Value >> (8 * (Bytes - 1 - I)));
+  }
+}
+
+// A small PNG whose header claims Width x Height, with the header's checksum made to match.
+FBytes LyingPng(uint32 Width, uint32 Height)
+{
+  FBytes Png = Encode(EImageFormat::PNG, MakeGradient(2, 2), 2, 2);
+  PutBigEndian(Png, 16, Width, 4);
+  PutBigEndian(Png, 20, Height, 4);
+  PutBigEndian(Png, 29, Crc32(Png.data() + 12, 17), 4);
+  return Png;
+}
+
+// A small JPEG whose frame header claims Width x Height.
+FBytes LyingJpeg(uint32 Width, uint32 Height)
+{
+  FBytes Jpeg = Encode(EImageFormat::JPEG, MakeGradient(16, 16), 16, 16);
+  for (size_t I = 2; I + 9 < Jpeg.size(); ++I)
+  {
+    if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC0)
+    {
+      PutBigEndian(Jpeg, I + 5, Height, 2);
+      PutBigEndian(Jpeg, I + 7, Width, 2);
+      return Jpeg;
+    }
+  }
+  return {};
+}
+}  // namespace
+
+// A few bytes whose header claims a huge picture are refused without the decoder reserving or
+// filling memory for it: above the largest side, or with too little PNG data, at the header;
+// otherwise at the first row that is missing.
+TEST(ImageWrapperModule, HeadersLyingAboutTheSizeAreRefusedWithLittleMemory)
+{
+  struct FCase
+  {
+    EImageFormat::Type Format;
+    FBytes Data;
+    bool bHeaderRefused;
+  };
+  const FCase Cases[] = {
+    {EImageFormat::PNG, LyingPng(23170, 23170), true},
+    {EImageFormat::PNG, LyingPng(16384, 16384), true},  // its image data could never hold the pixels
+    {EImageFormat::JPEG, LyingJpeg(23170, 23170), true},
+    {EImageFormat::JPEG, LyingJpeg(16384, 16000), false},
+  };
+  for (size_t I = 0; I < std::size(Cases); ++I)
+  {
+    SCOPED_TRACE(I);
+    ASSERT_FALSE(Cases[I].Data.empty());
+    ASSERT_LT(Cases[I].Data.size(), 1000u);
+    // Makes the peak figure start from here (no effect where the kernel does not offer it).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64 Before = ReadStatusBytes("VmRSS");
+    IImageWrapperPtr Wrapper = Create(Cases[I].Format);
+    const bool bHeader = Wrapper->SetCompressed(Cases[I].Data.data(), static_cast<int32>(Cases[I].Data.size()));
+    EXPECT_EQ(bHeader, !Cases[I].bHeaderRefused);
+    const TArray<uint8>* Raw = nullptr;
+    EXPECT_FALSE(bHeader && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw));
+    Wrapper.Reset();
+    EXPECT_LT(ReadStatusBytes("VmHWM") - Before, int64(100) << 20);
   }
 }
 

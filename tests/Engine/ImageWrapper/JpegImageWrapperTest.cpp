@@ -148,3 +148,20 @@ TEST(JpegImageWrapper, TruncatedFileIsRefused)
   const FBytes HeaderOnly(Jpeg.begin(), Jpeg.begin() + 20);
   EXPECT_TRUE(Decode(EImageFormat::JPEG, HeaderOnly).empty());
 }
+
+// A scan whose coded data stops early but that still ends with the end-of-picture marker is
+// damaged data, not a picture with grey rows at its foot.
+TEST(JpegImageWrapper, ScanCutShortBeforeItsEndMarkerIsRefused)
+{
+  const FBytes Jpeg = Encode(EImageFormat::JPEG, MakeGradient(128, 128), 128, 128, 90);
+  ASSERT_GT(Jpeg.size(), 1000u);
+  for (const double Kept : {0.5, 0.9})
+  {
+    SCOPED_TRACE(Kept);
+    FBytes Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(Jpeg.size()) * Kept));
+    Cut.push_back(0xFF);
+    Cut.push_back(0xD9);
+    EXPECT_TRUE(Decode(EImageFormat::JPEG, Cut).empty());
+  }
+  EXPECT_FALSE(Decode(EImageFormat::JPEG, Jpeg).empty());
+}

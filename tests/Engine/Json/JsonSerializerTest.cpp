@@ -35,6 +35,7 @@ bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof(double)) =
 // A reading that fails says why and leaves the target object as it was.
 TEST(JsonSerializer, FailedReadingLeavesTheTargetAlone)
 {
+  using namespace std::string_literals;
   const std::string Deep = std::string(600, '[') + std::string(600, ']');
   const std::string Cases[] = {
     "",
@@ -56,6 +57,12 @@ TEST(JsonSerializer, FailedReadingLeavesTheTargetAlone)
     "42",
     "null",
     "{\"a\":" + Deep + "}",
+    // The layer's strings end at NUL in comparisons and C calls: a NUL would cut a value or merge
+    // two names unnoticed, and a raw one would hide the text after it.
+    "{\"k\":\"a\\u0000bc\"}",
+    "{\"a\\u0000x\":1,\"a\\u0000y\":2}",
+    "{\"a\":1}\0trailing"s,
+    "{\"a\":\"x\0y\"}"s,
   };
   for (const std::string& Text : Cases)
   {

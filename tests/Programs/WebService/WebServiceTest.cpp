@@ -7,7 +7,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -539,6 +546,130 @@ TEST_F(WebServiceTest, MalformedRequestsAreRefused)
   const httplib::Result NotMultipart = Client.Post("/upload?key=" + Encode(TestKey), "raw", "image/png");
   ASSERT_TRUE(NotMultipart);
   EXPECT_EQ(NotMultipart->status, 400);
+}
+
+namespace
+{
+// A SaveConfig body whose Scenes holds Inner nested Levels deep in arrays.
+std::string NestedSave(int Levels, const std::string& Inner)
+{
+  std::string Body = R"({"key":)" + json(TestKey).dump() + R"(,"action":"SaveConfig","Materials":[],"Scenes":{"a":)";
+  Body.append(static_cast<size_t>(Levels), '[');
+  Body += Inner;
+  Body.append(static_cast<size_t>(Levels), ']');
+  return Body + "}}";
+}
+}  // namespace
+
+// Nesting that would overflow the stack when the tree is copied is refused on every action, and a
+// small body that would be stored as a huge indented file is refused too; neither stores anything.
+TEST_F(WebServiceTest, DeepOrSwellingBodiesAreRefusedAndStoreNothing)
+{
+  ActOk("SaveConfig", SavedConfig());
+  const std::string Stored = ReadBytes(Data / "config.json");
+  std::string Zeros;
+  for (int i = 0; i < 1500000; ++i)
+  {
+    Zeros += i ? ",0" : "0";
+  }
+  httplib::Client Client(Base());
+  Client.set_read_timeout(60);
+  struct FCase
+  {
+    std::string What;
+    std::string Body;
+    int Code;
+  };
+  const FCase Cases[] = {
+    {"100,000 levels", NestedSave(100000, ""), 400},
+    {"20,000 levels", NestedSave(20000, ""), 400},
+    {"a list of 20,000 levels", R"({"key":)" + json(TestKey).dump() + R"(,"action":"MaterialList","x":)" +
+                                  std::string(20000, '[') + std::string(20000, ']') + "}",
+     400},
+    {"1.5 million values 500 levels down", NestedSave(500, Zeros), 413},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.What);
+    const httplib::Result Refused = Client.Post("/api", Case.Body, "application/json; charset=utf-8");
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Refused->status, Case.Code);
+    EXPECT_EQ(json::parse(Refused->body, nullptr, false)["status"], 0);
+  }
+  EXPECT_EQ(ReadBytes(Data / "config.json"), Stored);
+  // Nesting within the bound is stored as it came.
+  const httplib::Result Kept = Client.Post("/api", NestedSave(400, "1"), "application/json");
+  ASSERT_TRUE(Kept);
+  EXPECT_EQ(Kept->status, 200);
+  const json Read = ActOk("ReadConfig");
+  EXPECT_EQ(Read["Scenes"]["a"].dump(), std::string(400, '[') + "1" + std::string(400, ']'));
+}
+
+// Clients that send their request a byte at a time are cut off at the header deadline and never
+// hold every worker: a normal request is answered meanwhile.
+TEST_F(WebServiceTest, TricklingClientsDoNotStarveOthers)
+{
+  constexpr int SlowClients = 40;
+  std::vector<int> Sockets;
+  for (int i = 0; i < SlowClients; ++i)
+  {
+    const int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(static_cast<uint16_t>(Port));
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+    Sockets.push_back(Socket);
+  }
+  std::atomic<bool> bStop{false};
+  std::thread Trickle([&] {
+    const std::string Request = "POST /api HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(1000, 'a');
+    // Bounded: a byte per client every 250 ms for at most 40 s.
+    for (size_t At = 0; At < Request.size() && At < 160 && !bStop; ++At)
+    {
+      for (const int Socket : Sockets)
+      {
+        send(Socket, &Request[At], 1, MSG_NOSIGNAL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  httplib::Client Client(Base());
+  Client.set_read_timeout(15);  // a guard far above the header deadline, not a speed check
+  const httplib::Result Normal =
+    Client.Post("/api", json{{"key", TestKey}, {"action", "ReadData"}}.dump(), "application/json");
+  EXPECT_TRUE(Normal && Normal->status == 200);
+
+  // Every slow connection is closed by the server (after an error reply, or without one) well
+  // before the bytes would have run out.
+  int Closed = 0;
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto MillisecondsLeft = [&] {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(GiveUp - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(0, Left.count()));
+  };
+  for (const int Socket : Sockets)
+  {
+    pollfd Poll{Socket, POLLIN, 0};
+    char Reply[256];
+    while (poll(&Poll, 1, MillisecondsLeft()) == 1)
+    {
+      if (recv(Socket, Reply, sizeof(Reply), 0) <= 0)
+      {
+        ++Closed;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(Closed, SlowClients);
+  bStop = true;
+  Trickle.join();
+  for (const int Socket : Sockets)
+  {
+    close(Socket);
+  }
 }
 
 namespace
