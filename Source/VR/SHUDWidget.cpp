@@ -12,6 +12,7 @@
 #include "SParamAdjust.h"
 #include "SSImageFilter.h"
 #include "SSWaterMarkWidget.h"
+#include "SScenesTagWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "VRPlayerController.h"
@@ -28,8 +29,10 @@ void SHUDWidget::Construct(const FArguments& InArgs)
 
   SAssignNew(SpeedWidget, SSpeedWidget).Visibility(EVisibility::Hidden);
   SAssignNew(DialogWidget, SDialogWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(ExportVideoSettingWidget, SExportVideoSettingWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(WaterMarkWidget, SSWaterMarkWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(ScenesTagWidget, SScenesTagWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(SettingWidget, SARSetting).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(MusicWidget, SMusicWidget).HUDWidget(this);
   SAssignNew(ScreenOptionWidget, SVRScreenOption).HUDWidget(this);
@@ -47,7 +50,6 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   ];
   SAssignNew(HelpBox, SHelpBox).HUDWidget(this);
   SAssignNew(ParamAdjustWidget, SParamAdjust).HUDWidget(this).Visibility(EVisibility::Hidden);
-  SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(EditorBox, SEditorBox).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(ExportVideoWidget, SExportVideoWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
 
@@ -58,6 +60,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[HelpBox.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Center)[ToolColumn];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Center).VAlign(VAlign_Center)[ScenesTagWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(FMargin(0.0f, 0.0f, 0.0f, 105.0f))[WaterMarkWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[ExportVideoSettingWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[FilterPanelWidget.ToSharedRef()];
