@@ -727,8 +727,8 @@ TEST_F(FParamAdjustTest, ASaveReplySwapsTheButtonsAndAChangeBeforeAReadReplySurv
   EXPECT_EQ(Panel->SyncDoneButton->GetVisibility(), EVisibility::Visible);
   EXPECT_EQ(Panel->SyncSaveButton->GetVisibility(), EVisibility::Hidden);
   // A save answered with values is no confirmation.
-  Panel->RequestServerParams();
   SetReply(200, R"({"status": 2, "ThinClouds": 7})");
+  Panel->RequestServerParams();
   ASSERT_TRUE(FramesUntilLogged("ReadData: values loaded"));
   Panel->PostSaveData();
   ASSERT_TRUE(FramesUntilLogged("SaveData: not confirmed (status 2)"));
