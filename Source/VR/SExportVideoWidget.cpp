@@ -437,8 +437,7 @@ FReply SExportVideoWidget::OnPauseClicked()
 
 FReply SExportVideoWidget::OnOpenFolderClicked()
 {
-  // The export that would leave an encoder copy in the folder is not run by this bar, so there
-  // is nothing to delete here.
+  // The encoder runs from where it is installed: there is no copy in the folder to delete.
   const FString Video = GetExportVideoPath() + TEXT("/") + OutputFileName;
   FPlatformProcess::ExploreFolder(*Video);
   HideDialog();
