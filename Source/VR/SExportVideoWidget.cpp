@@ -560,6 +560,7 @@ FReply SExportVideoWidget::OnStartClicked()
     GEngine->FixedFrameRate = 60.0f;
     GEngine->bUseFixedFrameRate = true;
   }
+  WeakBar = StaticCastSharedRef<SExportVideoWidget>(AsShared());
   bExporting = true;
   if (!StartMemberRunnable(this, &SExportVideoWidget::RunExportThread, FString(ExportThreadName)))
   {
@@ -651,8 +652,7 @@ void SExportVideoWidget::Tick(const FGeometry& AllottedGeometry, const double In
 void SExportVideoWidget::RunExportThread()
 {
   const int32 Generation = ExportGeneration;
-  const TSharedRef<SExportVideoWidget> Self = StaticCastSharedRef<SExportVideoWidget>(AsShared());
-  const TWeakPtr<SExportVideoWidget> WeakSelf = Self;
+  const TWeakPtr<SExportVideoWidget> WeakSelf = WeakBar;
   while (!bAbortExport && !FMemberRunnable::IsStopRequestedOnThisThread())
   {
     TArray<FColor> Pixels;
@@ -721,6 +721,12 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
   }
   if (!bWorkerDone)
   {
+    // An abandoned export may leave the worker in a write the encoder never takes: the pipe's end
+    // releases it.
+    if (bAbortExport)
+    {
+      ReleaseExportWaits();
+    }
     return EActiveTimerReturnType::Continue;
   }
   if (!bPipeClosed)
@@ -799,4 +805,27 @@ FReply SExportVideoWidget::OnStopClicked()
   ContinueButton->SetVisibility(EVisibility::Hidden);
   StatusText->SetText(FText::FromString(ExportingText));
   return FReply::Handled();
+}
+
+SExportVideoWidget::~SExportVideoWidget()
+{
+  if (!bExportActive && !bExporting)
+  {
+    return;
+  }
+  bAbortExport = true;
+  bExporting = false;
+  ReleaseExportWaits();
+  DestroyNamedRunnable(FString(ExportThreadName));
+  if (EncoderProcess.IsValid())
+  {
+    FPlatformProcess::TerminateProc(EncoderProcess, true);
+    FPlatformProcess::WaitForProc(EncoderProcess);
+    FPlatformProcess::CloseProc(EncoderProcess);
+    IFileManager::Get().Delete(*(ExportFolder + TEXT("/") + OutputFileName), false, false, true);
+  }
+  if (GEngine)
+  {
+    GEngine->bUseFixedFrameRate = false;
+  }
 }

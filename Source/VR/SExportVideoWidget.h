@@ -40,6 +40,8 @@ public:
   SLATE_END_ARGS()
 
   void Construct(const FArguments& InArgs);
+  /** Ends a running export: the worker is woken and joined, the encoder ended. */
+  ~SExportVideoWidget() override;
 
   /** Arms the bar for an export of Mode (0 ordinary, 1 panoramic) at ResolutionIndex and shows it;
    *  the character's current view becomes the place reset returns to. */
@@ -123,6 +125,8 @@ public:
   /** Set by a stop or an error: the worker drops what is queued. */
   std::atomic<bool> bAbortExport{false};
   FString ExportFolder;
+  /** The bar as the worker's progress reaches it on the game thread. */
+  TWeakPtr<SExportVideoWidget> WeakBar;
   FProcHandle EncoderProcess;
   bool bPipeClosed = false;
   bool bStopped = false;

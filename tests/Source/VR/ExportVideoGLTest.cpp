@@ -306,3 +306,24 @@ TEST_F(FExportVideoGLTest, StopMidCaptureLeavesAShorterVideoNoEncoderAndTheNextE
   EXPECT_EQ(Status(), Success);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(FExportVideoGLTest, ClosingTheProgramMidExportEndsTheWorkerTheEncoderAndThePipe)
+{
+  StartGame(Videos.string());
+  RecordPath(200);
+  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+  ASSERT_TRUE(FramesUntil([this] { return Bar->FrameIndex.load() >= 5; }));
+  FProcHandle Encoder = Bar->EncoderProcess;
+  ASSERT_TRUE(FPlatformProcess::IsProcRunning(Encoder));
+  Bar.Reset();
+  GEngine->Shutdown();
+  DestroyObject(GEngine);
+  GEngine = nullptr;
+  Driver.Reset();
+  EXPECT_FALSE(FPlatformProcess::IsProcRunning(Encoder));
+  EXPECT_FALSE(GExportVideoPipe.IsCreated());
+  EXPECT_TRUE(VideosMade().empty());
+}
+}  // namespace
