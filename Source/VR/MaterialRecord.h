@@ -59,6 +59,9 @@ struct FSnapshotEntry
   FVector DefaultLocation = FVector::ZeroVector;
   FRotator DefaultRotation = FRotator::ZeroRotator;
   FRotator DefaultControlRotation = FRotator::ZeroRotator;
+  /** The list file gave the location and both rotations whole; without them the view is not
+   *  applied. */
+  bool bHasViewTransform = false;
 };
 
 /** A copy of the record at Index of GMaterialRecords; the index must be inside the array. */

@@ -12,6 +12,7 @@
 #include "SParamAdjust.h"
 #include "SSImageFilter.h"
 #include "SSWaterMarkWidget.h"
+#include "SScenesTagWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "VRPlayerController.h"
@@ -31,6 +32,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   SAssignNew(FilterPanelWidget, SSImageFilter).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(ExportVideoSettingWidget, SExportVideoSettingWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(WaterMarkWidget, SSWaterMarkWidget).Visibility(EVisibility::Hidden);
+  SAssignNew(ScenesTagWidget, SScenesTagWidget).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(SettingWidget, SARSetting).HUDWidget(this).Visibility(EVisibility::Hidden);
   SAssignNew(MusicWidget, SMusicWidget).HUDWidget(this);
   SAssignNew(ScreenOptionWidget, SVRScreenOption).HUDWidget(this);
@@ -58,6 +60,7 @@ void SHUDWidget::Construct(const FArguments& InArgs)
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[HelpBox.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Center)[ToolColumn];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[SettingWidget.ToSharedRef()];
+  Overlay->AddSlot().HAlign(HAlign_Center).VAlign(VAlign_Center)[ScenesTagWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(FMargin(0.0f, 0.0f, 0.0f, 105.0f))[WaterMarkWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[ExportVideoSettingWidget.ToSharedRef()];
   Overlay->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Fill)[FilterPanelWidget.ToSharedRef()];

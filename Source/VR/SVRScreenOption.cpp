@@ -17,6 +17,7 @@
 #include "SSImageFilter.h"
 #include "SHelpBox.h"
 #include "SParamAdjust.h"
+#include "SScenesTagWidget.h"
 #include "SWebBrowser.h"
 #include "VRPlayerController.h"
 #include "Widgets/SWindow.h"
@@ -316,6 +317,18 @@ FReply SVRScreenOption::OnExportVideoClicked()
 
 FReply SVRScreenOption::OnScenesTagClicked()
 {
+  if (HUDWidget && HUDWidget->ScenesTagWidget.IsValid())
+  {
+    if (HUDWidget->ScenesTagWidget->GetVisibility() == EVisibility::Hidden)
+    {
+      HUDWidget->ScenesTagWidget->SetVisibility(EVisibility::Visible);
+      HUDWidget->ScenesTagWidget->RefreshSnapshots();
+    }
+    else
+    {
+      HUDWidget->ScenesTagWidget->SetVisibility(EVisibility::Hidden);
+    }
+  }
   return FReply::Handled();
 }
 

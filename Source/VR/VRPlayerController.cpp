@@ -3,6 +3,7 @@
 #include "VRPlayerController.h"
 
 #include "ARMaterialManager.h"
+#include "ASnapshotManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/GameViewportClient.h"
@@ -146,6 +147,7 @@ void AVRPlayerController::BeginPlay()
   FindSceneActors();
   VRCharacter = Cast<ANewVRCharacter>(GetPawn());
   GVRPlayerController = this;
+  UASnapshotManager::LoadSnapshots();
   UARMaterialManager::Initialize(this);
   SetWindowTitle();
   CreateHUDWidget();

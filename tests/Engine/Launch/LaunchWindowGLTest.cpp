@@ -304,6 +304,9 @@ TEST_F(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   Type(Connection, XK_2);
   Type(Connection, XK_Return);
   Click(Connection, (Red.Left + Red.Right) / 2, (Red.Top + Red.Bottom) / 2);
+  // Give the program time to take these events at the window's present size: a resize arriving
+  // first would move the red box away from the point clicked.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
   // A window resized from outside (as a user drags its edge) gives the game that viewport size.
   XResizeWindow(Connection, ProgramWindow, 800, 600);

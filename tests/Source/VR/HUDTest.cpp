@@ -30,6 +30,7 @@
 #include "SHelpBox.h"
 #include "SMusicWidget.h"
 #include "SSImageFilter.h"
+#include "SScenesTagWidget.h"
 #include "SSpeedWidget.h"
 #include "SVRScreenOption.h"
 #include "SWebBrowser.h"
@@ -291,6 +292,7 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   const FVector2D Editor = Hud.EditorBox->GetDesiredSize();
   const FVector2D Params = Hud.ParamAdjustWidget->GetDesiredSize();
   const FVector2D WaterMark = Hud.WaterMarkWidget->GetDesiredSize();
+  const FVector2D Scenes = Hud.ScenesTagWidget->GetDesiredSize();
   const FCase Cases[] = {
       {"ExportVideoWidget", Hud.ExportVideoWidget, 0, false, FSlateRect(0, 0, 1920, 1080)},
       {"EditorBox", Hud.EditorBox, 1, false, FSlateRect(0, 0, Editor.X, Editor.Y)},
@@ -298,14 +300,16 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
       {"HelpBox", Hud.HelpBox, 3, true, FSlateRect(0, 0, 1920, 1080)},
       {"ToolColumn", Column, 4, true, FSlateRect(1620, 215, 1920, 865)},
       {"SettingWidget", Hud.SettingWidget, 5, false, FSlateRect(0, 0, 1920, 1080)},
-      {"WaterMarkWidget", Hud.WaterMarkWidget, 6, false,
+      {"ScenesTagWidget", Hud.ScenesTagWidget, 6, false,
+       FSlateRect((1920 - Scenes.X) / 2, (1080 - Scenes.Y) / 2, (1920 + Scenes.X) / 2, (1080 + Scenes.Y) / 2)},
+      {"WaterMarkWidget", Hud.WaterMarkWidget, 7, false,
        FSlateRect(1920 - WaterMark.X, 975 - WaterMark.Y, 1920, 975)},
-      {"ExportVideoSettingWidget", Hud.ExportVideoSettingWidget, 7, false, FSlateRect(0, 0, 1920, 1080)},
-      {"FilterPanelWidget", Hud.FilterPanelWidget, 8, false, FSlateRect(0, 0, 1920, 1080)},
-      {"DialogWidget", Hud.DialogWidget, 9, false, FSlateRect(0, 0, 1920, 1080)},
-      {"SpeedWidget", Hud.SpeedWidget, 10, false, FSlateRect(0, 0, 1920, 1080)},
+      {"ExportVideoSettingWidget", Hud.ExportVideoSettingWidget, 8, false, FSlateRect(0, 0, 1920, 1080)},
+      {"FilterPanelWidget", Hud.FilterPanelWidget, 9, false, FSlateRect(0, 0, 1920, 1080)},
+      {"DialogWidget", Hud.DialogWidget, 10, false, FSlateRect(0, 0, 1920, 1080)},
+      {"SpeedWidget", Hud.SpeedWidget, 11, false, FSlateRect(0, 0, 1920, 1080)},
   };
-  ASSERT_EQ(Slots.Num(), 11);
+  ASSERT_EQ(Slots.Num(), 12);
   for (const FCase& Case : Cases)
   {
     SCOPED_TRACE(Case.Name);
@@ -323,8 +327,6 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
     EXPECT_FLOAT_EQ(Rect.Bottom, Case.Rect.Bottom);
     Case.Widget->SetVisibility(Start);
   }
-  // The panels of the later parts of the program are not built yet.
-  EXPECT_FALSE(Hud.ScenesTagWidget.IsValid());
 
   // The column: the tool bar at its top right, the music bar 520 down and 1 in from the right.
   Driver->Tick();
