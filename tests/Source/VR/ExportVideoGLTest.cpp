@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,6 +75,9 @@ protected:
     fs::create_directories(Videos);
     FPaths::SetGameContentDir(FromUtf8(Content.string() + "/"));
     FPlatformProcess::SetHeadless(true);
+    // Pipe names are time stamps: test processes running side by side keep their FIFOs apart.
+    fs::create_directories(Root / "run");
+    setenv("XDG_RUNTIME_DIR", (Root / "run").c_str(), 1);
   }
 
   void TearDown() override
