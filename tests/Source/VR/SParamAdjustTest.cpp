@@ -734,9 +734,19 @@ TEST_F(FParamAdjustTest, ASaveReplySwapsTheButtonsAndAChangeBeforeAReadReplySurv
   ASSERT_TRUE(FramesUntilLogged("SaveData: not confirmed (status 2)"));
   EXPECT_EQ(Panel->SyncSaveButton->GetVisibility(), EVisibility::Visible);
 
-  // The user changes a row while the read is on its way: the reply is dropped.
+  // The user changes a row while the read is on its way: the reply is dropped. The server holds
+  // its reply until the typing is done, so the reply cannot arrive first on a busy machine.
+  {
+    std::lock_guard<std::mutex> Lock(LocalMutex);
+    bHold = true;
+  }
   Panel->PostReadData();
   TypeIntoRow(0, TEXT("2.5"));
+  {
+    std::lock_guard<std::mutex> Lock(LocalMutex);
+    bHold = false;
+  }
+  LocalChanged.notify_all();
   ASSERT_TRUE(FramesUntilLogged("reply dropped"));
   EXPECT_EQ(Panel->ThinClouds, 2.5f);
   EXPECT_NE(Section(ConfigText(), "CfgParam").find("\tThinClouds=2.5\n"), std::string::npos);
