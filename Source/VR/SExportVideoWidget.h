@@ -9,6 +9,7 @@
 #include "SlateBasics.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/Notifications/SProgressBar.h"
+#include "HAL/PlatformProcess.h"
 
 #include <atomic>
 
@@ -18,6 +19,7 @@ class SARToolTipButton;
 class SHUDWidget;
 class UTextureRenderTargetCube;
 class UWorld;
+class FViewport;
 
 /** The world of the player controller, kept by Open. */
 extern TWeakObjectPtr<UWorld> GExportWorld;
@@ -38,6 +40,8 @@ public:
   SLATE_END_ARGS()
 
   void Construct(const FArguments& InArgs);
+  /** Ends a running export: the worker is woken and joined, the encoder ended. */
+  ~SExportVideoWidget() override;
 
   /** Arms the bar for an export of Mode (0 ordinary, 1 panoramic) at ResolutionIndex and shows it;
    *  the character's current view becomes the place reset returns to. */
@@ -54,6 +58,22 @@ public:
   FReply OnQuitConfirmClicked();
   FReply OnPauseClicked();
   FReply OnOpenFolderClicked();
+
+  /** Save button: starts an ordinary export of the recorded path through the encoder's pipe. */
+  FReply OnStartClicked();
+  /** Stop button of the export dialog. */
+  FReply OnStopClicked();
+  void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
+  /** Body of the worker "ExportVideoThread": PNG-encodes the queued frames into the pipe in order. */
+  void RunExportThread();
+  /** Watches a running export: the encoder's exit during the capture, the pipe's end after it, and
+   *  the encoder's end, whose result it reports. */
+  EActiveTimerReturnType OnEncoderTimer(double InCurrentTime, float InDeltaTime);
+
+  /** The command line of an ordinary export for Width x Height into Output, reading PipeName. */
+  static FString BuildEncoderCommandLine(const FString& PipeName, int32 Width, int32 Height, const FString& Output);
+  /** The smallest H.264 level (from 4.2 up) that admits Width x Height at 30 frames a second. */
+  static FString EncoderLevelFor(int32 Width, int32 Height);
 
   // Controls, set by Construct.
   TSharedPtr<SARToolTipButton> StartRecordButton;
@@ -93,8 +113,34 @@ public:
   FVector SavedLocation = FVector::ZeroVector;
   FRotator SavedRotation = FRotator::ZeroRotator;
   FRotator SavedControlRotation = FRotator::ZeroRotator;
+  /** Set from the start until the encoder has ended and its result is shown. */
+  bool bExportActive = false;
+  /** Bumped by every start; work queued for an older export is dropped. */
+  std::atomic<int32> ExportGeneration{0};
+  /** Frames captured and not yet written by the worker. */
+  std::atomic<int32> QueuedFrames{0};
+  /** Set by the worker when it leaves; with bWorkerFailed when a write failed. */
+  std::atomic<bool> bWorkerDone{false};
+  std::atomic<bool> bWorkerFailed{false};
+  /** Set by a stop or an error: the worker drops what is queued. */
+  std::atomic<bool> bAbortExport{false};
+  FString ExportFolder;
+  /** The bar as the worker's progress reaches it on the game thread. */
+  TWeakPtr<SExportVideoWidget> WeakBar;
+  FProcHandle EncoderProcess;
+  bool bPipeClosed = false;
+  bool bStopped = false;
+  double PipeClosedTime = 0.0;
+  double StartTime = 0.0;
+  FViewport* ExportViewport = nullptr;
+  int32 ExportWidth = 0;
+  int32 ExportHeight = 0;
 
 private:
+  /** Shows Message in the export dialog as the export's end and ends the capture. */
+  void FailExport(const FString& Message);
+  /** Capture over: no more frames, fixed frame rate off; the encoder is watched by the timer. */
+  void EndCapture();
   /** The HUD's controller, resolved at every use; null when it is gone. */
   AVRPlayerController* GetController() const;
   /** The controller's pawn as the player's character; null without one. */
