@@ -37,14 +37,14 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L fast
 
 # The fuzz targets of tests/fuzz built by clang with libFuzzer and the sanitizers, each run for
-# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600); FUZZ_TARGETS names a subset (all when empty).
 $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVR_SANITIZE=ON -DVR_FUZZ=ON -DVR_WERROR=OFF
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
-	bash tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	bash bench/run $(BUILD)
