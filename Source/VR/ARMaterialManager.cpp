@@ -957,3 +957,28 @@ void UARMaterialManager::Initialize(AVRPlayerController* Controller)
   ReadServerEndpoints();
   LoadSavedConfig();
 }
+
+// Applying materials: not built yet; the editor box calls these.
+void UARMaterialManager::SelectMaterialForRecord(int32, const FString&, const FString&, int32, int32, SEditorBox*)
+{
+}
+
+void RestoreMaterialRecord(int32)
+{
+}
+
+void RevertModifiedMaterials()
+{
+}
+
+bool AnyMaterialModified()
+{
+  for (const FMaterialRecord& Record : GMaterialRecords)
+  {
+    if (Record.bModified)
+    {
+      return true;
+    }
+  }
+  return false;
+}

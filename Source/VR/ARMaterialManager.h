@@ -13,6 +13,7 @@
 #include "Templates/SharedPointer.h"
 
 class AVRPlayerController;
+class SEditorBox;
 class SImage;
 
 /** A web-service completion: the request, its response (null when none came), whether one came. */
@@ -59,7 +60,20 @@ public:
                                    int32 ReadNumber);
   /** Applies a saved scene configuration; false (nothing changed) when Text is not a JSON object. */
   static bool ApplySceneConfig(const FString& Text);
+
+  /** A material tile clicked while record RecordIndex is selected in EditorBox: the record takes
+   *  the material, downloading its archive first when it is not in the content folder. */
+  static void SelectMaterialForRecord(int32 RecordIndex, const FString& MaterialName,
+                                      const FString& MaterialShowName, int32 MaterialId, int32 TileIndex,
+                                      SEditorBox* EditorBox);
 };
+
+/** Puts the record's saved material back (the slot's own material when it was never saved). */
+void RestoreMaterialRecord(int32 RecordIndex);
+/** Restores every modified record, in index order. */
+void RevertModifiedMaterials();
+/** Whether any record differs from its saved state. */
+bool AnyMaterialModified();
 
 /** The multipart boundary of the picture upload. */
 extern const FString GUploadBoundary;

@@ -50,6 +50,10 @@ void SEditorBox::HideLoadingOverlay()
   LoadingBorder->SetVisibility(EVisibility::Hidden);
 }
 
+void SEditorBox::SetDownloadProgress(bool, int32, const FString&, const FString&)
+{
+}
+
 void SEditorBox::SelectMaterialRecord(int32 RecordIndex)
 {
   if (RecordIndex < 0 || GetVisibility() != EVisibility::Visible)

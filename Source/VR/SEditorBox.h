@@ -44,6 +44,8 @@ public:
   /** The loading overlay over the material grid, shown while a list request runs. */
   void ShowLoadingOverlay();
   void HideLoadingOverlay();
+  /** Shows (bShow) or hides Text on the grid tile at TileIndex whose material is MaterialName. */
+  void SetDownloadProgress(bool bShow, int32 TileIndex, const FString& Text, const FString& MaterialName);
 
   /** The loading overlay (Hidden when the box is built). */
   TSharedPtr<SBorder> LoadingBorder;
