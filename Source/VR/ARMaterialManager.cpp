@@ -1130,7 +1130,11 @@ EApplyOutcome ApplyChoice(int32 RecordIndex, const FMaterialChoice& Choice, int3
     return EApplyOutcome::Refused;
   }
   UMaterialInterface* Material = LoadMaterial(GMaterialAssetPrefix + Choice.MaterialName + TEXT(".") + Choice.MaterialName);
-  if (!Material && bTryInitial && !Record.LevelMaterialPath.IsEmpty())
+  // The slot's first material is not among the downloaded ones: a saved entry that names it (a
+  // surface that was only re-coloured) finds it where it is, so its saved colour is not lost.
+  const bool bNamesFirstMaterial =
+    Choice.MaterialName.Equals(FPaths::GetExtension(Record.LevelMaterialPath), ESearchCase::IgnoreCase);
+  if (!Material && (bTryInitial || bNamesFirstMaterial) && !Record.LevelMaterialPath.IsEmpty())
   {
     Material = LoadMaterial(Record.LevelMaterialPath);
   }
