@@ -32,6 +32,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -639,6 +641,32 @@ TEST_F(FMaterialApplyTest, APresentChoiceKeepsItsDefaultsAndARevertBringsBackThe
   EXPECT_EQ(Errors, 0);
   RestoreMaterialRecord(-1);
   RestoreMaterialRecord(GMaterialRecords.Num());
+}
+
+TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeAndTheClickFails)
+{
+  // An archiver that hangs (as one waiting for a password would): a program of that name earlier
+  // on PATH that sleeps and says who it is.
+  const fs::path Bin = Root / "hanging bin";
+  WriteBytes(Bin / "7za", "#!/bin/sh\necho $$ > \"" + (Root / "hanging.pid").string() + "\"\nexec sleep 60\n");
+  fs::permissions(Bin / "7za", fs::perms::owner_all);
+  const std::string OldPath = std::getenv("PATH");
+  setenv("PATH", (Bin.string() + ":" + OldPath).c_str(), 1);
+  const double OldLimit = GArchiverTimeLimit;
+  GArchiverTimeLimit = 0.5;
+  StartService();
+  StartRoom();
+  const FShown Before = Shown(Floor);
+  Choose(Floor, TEXT("M_Fabric_Linen"), 119);
+  const bool bFailed = PumpUntil([this] { return Errors > 0; });
+  setenv("PATH", OldPath.c_str(), 1);
+  GArchiverTimeLimit = OldLimit;
+  ASSERT_TRUE(bFailed);
+  EXPECT_EQ(Shown(Floor), Before);
+  EXPECT_EQ(GMaterialDownloadBusy, 0);
+  EXPECT_TRUE(NoUnpackFolderLeft());
+  const pid_t Hanging = std::stoi(ReadBytes(Root / "hanging.pid"));
+  EXPECT_NE(kill(Hanging, 0), 0) << "the archiver was ended";
 }
 
 TEST_F(FMaterialApplyTest, ADownloadOvertakenByALevelChangeAppliesNothingAndLeavesNoFolder)
