@@ -6,6 +6,7 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/App.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Templates/Pair.h"
@@ -202,10 +203,10 @@ struct FUnpackJob
 
   ~FUnpackJob()
   {
-    // The program shuts down with the unpack under way: the archiver and the folder go with it.
+    // Dropped unfinished (the program's task queue going at exit): the folder goes with it. The
+    // archiver was ended before, at the program's shutdown.
     if (!bFinished)
     {
-      EndProcess();
       RemovePrivateFolder();
     }
   }
@@ -241,6 +242,35 @@ struct FUnpackJob
 };
 
 using FUnpackJobPtr = TSharedPtr<FUnpackJob>;
+
+/** The unpacks under way, ended when the program shuts down. */
+TArray<TWeakPtr<FUnpackJob>>& UnpacksUnderWay()
+{
+  static TArray<TWeakPtr<FUnpackJob>> Jobs;
+  return Jobs;
+}
+
+/** Keeps the job among those the program's shutdown ends. */
+void TrackUnpack(const FUnpackJobPtr& Job)
+{
+  TArray<TWeakPtr<FUnpackJob>>& Jobs = UnpacksUnderWay();
+  Jobs.RemoveAll([](const TWeakPtr<FUnpackJob>& Tracked) { return !Tracked.IsValid(); });
+  Jobs.Add(Job);
+  // One step (a second registration replaces the first) ends every unpack still under way.
+  FCoreDelegates::AddOnPreExit(FName(TEXT("MaterialArchiveUnpacks")), [] {
+    for (const TWeakPtr<FUnpackJob>& Tracked : UnpacksUnderWay())
+    {
+      const FUnpackJobPtr Running = Tracked.Pin();
+      if (Running.IsValid() && !Running->bFinished)
+      {
+        Running->EndProcess();
+        Running->RemovePrivateFolder();
+        Running->bFinished = true;
+      }
+    }
+    UnpacksUnderWay().Empty();
+  });
+}
 
 void Poll(const FUnpackJobPtr& Job);
 
@@ -447,6 +477,7 @@ void Poll(const FUnpackJobPtr& Job)
 void UnpackMaterialArchive(const TArray<uint8>& Archive, const FString& MaterialFolder, TFunction<void(bool)> Done)
 {
   const FUnpackJobPtr Job = MakeShared<FUnpackJob>();
+  TrackUnpack(Job);
   Job->MaterialFolder = ToUtf8(MaterialFolder);
   Job->Done = std::move(Done);
   std::string Template = ToUtf8(FPaths::GameDir()) + "MaterialDownload-XXXXXX";

@@ -15,6 +15,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "MaterialArchive.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/FileHelper.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -643,7 +644,7 @@ TEST_F(FMaterialApplyTest, APresentChoiceKeepsItsDefaultsAndARevertBringsBackThe
   RestoreMaterialRecord(GMaterialRecords.Num());
 }
 
-TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeAndTheClickFails)
+TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeOrAtShutdown)
 {
   // An archiver that hangs (as one waiting for a password would): a program of that name earlier
   // on PATH that sleeps and says who it is.
@@ -659,14 +660,21 @@ TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeAndTheClick
   const FShown Before = Shown(Floor);
   Choose(Floor, TEXT("M_Fabric_Linen"), 119);
   const bool bFailed = PumpUntil([this] { return Errors > 0; });
-  setenv("PATH", OldPath.c_str(), 1);
+  const std::string FirstPid = ReadBytes(Root / "hanging.pid");
+
+  // The program shuts down while the archiver hangs: the shutdown ends it and its folder.
   GArchiverTimeLimit = OldLimit;
+  Choose(Floor, TEXT("M_Fabric_Velvet"), 120);
+  const bool bStarted = PumpUntil([&] { return ReadBytes(Root / "hanging.pid") != FirstPid && !NoUnpackFolderLeft(); });
+  setenv("PATH", OldPath.c_str(), 1);
   ASSERT_TRUE(bFailed);
   EXPECT_EQ(Shown(Floor), Before);
-  EXPECT_EQ(GMaterialDownloadBusy, 0);
+  EXPECT_NE(kill(std::stoi(FirstPid), 0), 0) << "the archiver was ended";
+  ASSERT_TRUE(bStarted);
+  FCoreDelegates::BroadcastOnPreExit();
+  EXPECT_NE(kill(std::stoi(ReadBytes(Root / "hanging.pid")), 0), 0) << "the archiver was ended";
   EXPECT_TRUE(NoUnpackFolderLeft());
-  const pid_t Hanging = std::stoi(ReadBytes(Root / "hanging.pid"));
-  EXPECT_NE(kill(Hanging, 0), 0) << "the archiver was ended";
+  EXPECT_EQ(Errors, 1);
 }
 
 TEST_F(FMaterialApplyTest, ADownloadOvertakenByALevelChangeAppliesNothingAndLeavesNoFolder)
