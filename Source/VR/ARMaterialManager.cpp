@@ -1006,13 +1006,6 @@ enum class EApplyOutcome
   Refused,
 };
 
-const FName BaseColorName(TEXT("BaseColor"));
-const FName BaseMapDName(TEXT("BaseMap_D"));
-const FName BaseMapInName(TEXT("BaseMap_In"));
-const FName NormalIntensityName(TEXT("NormalIntensity"));
-const FName UvScaleName(TEXT("UvScale"));
-const FName UvRotaName(TEXT("UvRota"));
-
 int32 GLatestDownload = 0;
 TMap<int32, FMaterialDownload> GMaterialDownloads;
 int32 GLatestChoiceNumber = 0;
@@ -1045,6 +1038,12 @@ bool IsLive(const FMaterialDownload& Download)
 /** The six saved parameters of Entry on Instance, in their fixed order. */
 void SetEntryParameters(UMaterialInstanceDynamic* Instance, const FJsonObject& Entry)
 {
+  static const FName BaseColorName(TEXT("BaseColor"));
+  static const FName BaseMapDName(TEXT("BaseMap_D"));
+  static const FName BaseMapInName(TEXT("BaseMap_In"));
+  static const FName NormalIntensityName(TEXT("NormalIntensity"));
+  static const FName UvScaleName(TEXT("UvScale"));
+  static const FName UvRotaName(TEXT("UvRota"));
   // The colour is read as the linear bytes the save writes, so that a load and a save give back
   // the same text instead of darkening it each time.
   const FColor Color = FColor::FromHex(FServiceReply::GetString(Entry, TEXT("MaterialColor")));
