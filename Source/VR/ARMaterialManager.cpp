@@ -736,6 +736,10 @@ void UARMaterialManager::OnMaterialListResponse(FHttpRequestPtr, FHttpResponsePt
     }
     GMaterialList.Add(Entry);
   }
+  if (EditorBox.IsValid())
+  {
+    EditorBox->RebuildMaterialGrid();
+  }
 }
 
 void UARMaterialManager::RequestMaterialIcons(TSharedPtr<SImage> Image, int32 Id)
@@ -886,16 +890,23 @@ void UARMaterialManager::OnSaveConfigResponse(FHttpRequestPtr, FHttpResponsePtr 
   if (!Reply.IsValid() || FServiceReply::GetNumber(*Reply, TEXT("status")) != 1.0 || !Save.bFileWritten)
   {
     UE_LOG(Lumarelle_ARMaterialManager_Error, Warning, TEXT("Material param Save Error"));
+    if (const TSharedPtr<SEditorBox> EditorBox = FindEditorBox())
+    {
+      EditorBox->ShowSaveResult(false);
+    }
     return;
   }
   // A confirmation older than one already committed would take back the later state.
-  if (SaveNumber < GLastCommittedSave)
+  if (SaveNumber >= GLastCommittedSave)
   {
-    return;
+    GLastCommittedSave = SaveNumber;
+    CommitSave(Save);
   }
-  GLastCommittedSave = SaveNumber;
-  CommitSave(Save);
   UE_LOG(Lumarelle_ARMaterialManager_Error, Warning, TEXT("Material param Save Ok"));
+  if (const TSharedPtr<SEditorBox> EditorBox = FindEditorBox())
+  {
+    EditorBox->ShowSaveResult(true);
+  }
 }
 
 void UARMaterialManager::LoadSavedConfig()
