@@ -482,25 +482,32 @@ TEST_F(FEditorBoxTest, TilesShowTheirMaterialAsTargetAndACategoryTileOpensItsCat
   EXPECT_EQ(TargetText(), "");
   EXPECT_EQ(Log.Count("Refused material name \"../x\""), 1);
 
-  // A category tile: its name in the selector, then the list by name and by id; the later one
-  // (by id) fills the grid.
-  const FMaterialListEntry CategoryEntry = GMaterialList[Category];
+  // A category tile: its name in the selector, then the list by that name and the list by its id.
+  // Here the name is the service's "every material" and the id a category of eight entries: the
+  // later request, by id, fills the grid whichever reply comes last.
+  FMaterialListEntry Tiles;
+  Tiles.MaterialId = 4;
+  Tiles.Type = 0;
+  Tiles.MaterialShowName = TEXT("所有材质");
+  GMaterialList[Category] = Tiles;
+  Editor().RebuildMaterialGrid();
   Editor().OnMaterialTileClicked(Category);
-  EXPECT_EQ(Editor().CategoryComboBox->GetSelectedItemText(), CategoryEntry.MaterialShowName);
+  EXPECT_EQ(ToUtf8(Editor().CategoryComboBox->GetSelectedItemText()), "所有材质");
   EXPECT_TRUE(IsVisible(*Editor().LoadingBorder));
   ASSERT_TRUE(PumpUntil([this] { return !IsVisible(*Editor().LoadingBorder); }));
   PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-  const TArray<FMaterialListEntry> ByCategory = GMaterialList;
-  GMaterialList.Empty();
-  UARMaterialManager::RequestMaterialList(CategoryEntry.MaterialId, nullptr);
-  ASSERT_TRUE(PumpUntil([this] { return !IsVisible(*Editor().LoadingBorder); }));
-  ASSERT_EQ(ByCategory.Num(), GMaterialList.Num());
-  ASSERT_GT(ByCategory.Num(), 0);
-  for (int32 Index = 0; Index < ByCategory.Num(); ++Index)
+  ASSERT_EQ(GMaterialList.Num(), 8);
+  EXPECT_EQ(ToUtf8(GMaterialList[0].MaterialShowName), "复古砖");
+  ASSERT_EQ(Editor().MaterialBox->Items.Num(), 8);
+  for (int32 Index = 0; Index < 8; ++Index)
   {
-    EXPECT_EQ(ByCategory[Index].MaterialId, GMaterialList[Index].MaterialId) << Index;
-    EXPECT_EQ(Editor().MaterialBox->Items[Index]->ItemName, GMaterialList[Index].MaterialName);
+    EXPECT_EQ(Editor().MaterialBox->Items[Index]->ItemName, GMaterialList[Index].MaterialName) << Index;
   }
+  // The same name from the selector alone lists every material.
+  Editor().OnCategorySelected(MakeShared<FString>(TEXT("所有材质")), ESelectInfo::OnMouseClick);
+  ASSERT_TRUE(PumpUntil([this] { return !IsVisible(*Editor().LoadingBorder); }));
+  EXPECT_GT(GMaterialList.Num(), 8);
+  EXPECT_EQ(Editor().MaterialBox->Items.Num(), GMaterialList.Num());
 }
 
 /** The panel level without a day-and-weather actor. */
