@@ -15,6 +15,7 @@
 #include "Fixtures/PanelLevelFixture.h"
 #include "GameStatics.h"
 #include "GlobalStyleSet.h"
+#include "NewVRCharacter.h"
 #include "SARMaterialBoxItemWidget.h"
 #include "SARMaterialBoxWidget.h"
 #include "SARTextComboBox.h"
@@ -472,6 +473,12 @@ TEST_F(FEditorBoxTest, TilesShowTheirMaterialAsTargetAndACategoryTileOpensItsCat
   // A click on a material the surface has not: the target shows it.
   Editor().OnMaterialTileClicked(Material);
   EXPECT_EQ(TargetText(), MaterialName);
+  // The saved material's button: the surface shows what its record holds again, highlighted.
+  HighlightMaterial(-1);
+  Editor().OnSavedMaterialClicked();
+  EXPECT_EQ(Editor().TargetMaterialText->GetText().ToString(), GMaterialRecords[BoxRecord()].MaterialShowName);
+  EXPECT_EQ(BoxSel(), 1.0f);
+  EXPECT_EQ(Editor().MaterialParametersWidget->MaterialInstance.Get(), GMaterialRecords[BoxRecord()].MaterialInstance);
 
   // A name that would reach outside the material folder is refused before anything is asked.
   FManagerLog Log;
