@@ -286,6 +286,26 @@ TEST_F(PanoramaServiceTest, AnEncoderThatMakesNoJpegEndsTheChainWithoutAnUpload)
   EXPECT_FALSE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
 }
 
+// What a level change does to the tool bar, here under the sanitizers: the bar goes while its
+// upload is under way, and the reply touches nothing of it and files nothing.
+TEST_F(PanoramaServiceTest, AReplyAfterTheToolBarIsGoneDoesNothing)
+{
+  ClickAndWritePicture();
+  const fs::path Jpeg = TCHAR_TO_UTF8(*FPaths::ChangeExtension(Bar->PanoramaFilePath, TEXT("jpg")));
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(Jpeg); }));
+  const TWeakPtr<SVRScreenOption> Gone = Bar;
+  const int32 AidBefore = GPanoramaAid;
+  Bar.Reset();
+  Driver.SetContent(SNew(SBox));
+  ASSERT_FALSE(Gone.IsValid());
+  const fs::path Uploads = ContentDir / "service-data" / "uploads";
+  ASSERT_TRUE(PumpUntil([&] { return fs::is_directory(Uploads) && !fs::is_empty(Uploads); }));
+  UploadScreenshot(UTF8_TO_TCHAR(Jpeg.string().c_str()));
+  ASSERT_TRUE(PumpUntil([this] { return fs::exists(ContentDir / "service-data" / "screenshots.json"); }));
+  EXPECT_FALSE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
+  EXPECT_EQ(GPanoramaAid, AidBefore);
+}
+
 TEST_F(PanoramaServiceTest, ARefusedOrUnreachableServiceEndsTheChainAndLeavesOrdinaryUploadsAlone)
 {
   struct FCase { const char* Name; bool bStopService; };
