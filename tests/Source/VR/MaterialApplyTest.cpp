@@ -20,7 +20,11 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
+#include "SARMaterialBoxItemWidget.h"
+#include "SARMaterialBoxWidget.h"
+#include "SARToolTipButton.h"
 #include "SEditorBox.h"
+#include "SVRScreenOption.h"
 #include "SHUDWidget.h"
 #include "SMaterialParametersWidget.h"
 #include "SlateTestDriver.h"
@@ -244,6 +248,10 @@ protected:
     {
       GEngine->Tick(Frame);
       CountErrors();
+      if (OnTick)
+      {
+        OnTick();
+      }
     }
   }
   /** Ticks until Done holds; the limit guards against a hang and is no speed check. */
@@ -282,6 +290,19 @@ protected:
     ErrorsShown = Present;
   }
   SEditorBox& Editor() const { return *GVRPlayerController->HUDWidget->EditorBox; }
+  /** Opens the editor from the tool bar; the top level of the catalogue fills the grid. */
+  void OpenEditorWithTopLevel()
+  {
+    ASSERT_TRUE(Driver->Click(*GVRPlayerController->HUDWidget->ScreenOptionWidget->OpenEditorButton));
+    ASSERT_TRUE(PumpUntil([this] { return Editor().MaterialBox->Items.Num() > 0 && GMaterialList.Num() > 0; }));
+    Driver->AdvanceTime(1.05);
+    ASSERT_EQ(Editor().GetVisibility(), EVisibility::Visible);
+  }
+  /** The grid index of the tile of a material; -1 when the grid does not show it. */
+  int32 TileOf(const TCHAR* Name) const
+  {
+    return GMaterialList.IndexOfByPredicate([Name](const FMaterialListEntry& Entry) { return Entry.MaterialName == Name; });
+  }
   /** Opens the editor and picks the record's surface in it. */
   void Pick(int32 RecordIndex)
   {
@@ -357,31 +378,64 @@ protected:
   int32 Wall = -1;
   int Errors = 0;
   int ErrorsShown = 0;
+  /** Run after each frame while set. */
+  std::function<void()> OnTick;
 };
 
 TEST_F(FMaterialApplyTest, AnAbsentChoiceIsDownloadedUnpackedAndPutOnTheSelectedSurface)
 {
   StartService();
   StartRoom();
+  OpenEditorWithTopLevel();
+  Pick(Floor);
   const FShown Before = Shown(Floor);
-  Choose(Floor, TEXT("M_Floor_Oak"), 101, 4);
+  const int32 TileIndex = TileOf(TEXT("M_Stone_Slate"));
+  ASSERT_GE(TileIndex, 0);
+  SARMaterialBoxItemWidget& Tile = *Editor().MaterialBox->Items[TileIndex];
+  // What the tile shows over its picture, each frame.
+  std::vector<std::string> Progress;
+  OnTick = [&] {
+    if (Tile.ProgressText->GetVisibility() == EVisibility::Visible)
+    {
+      EXPECT_EQ(Tile.ProgressMaskImage->GetVisibility(), EVisibility::Visible);
+      const std::string Text = Utf8(Tile.ProgressText->GetText().ToString());
+      if (Progress.empty() || Progress.back() != Text)
+      {
+        Progress.push_back(Text);
+      }
+    }
+  };
+  ASSERT_TRUE(Driver->Click(*Tile.ItemButton));
+  OnTick();
   // The choice waits for its material: the record and the slot are as they were.
   EXPECT_EQ(Shown(Floor), Before);
-  ASSERT_TRUE(PumpUntil([this] { return Record(Floor).MaterialName == TEXT("M_Floor_Oak"); }));
+  ASSERT_TRUE(PumpUntil([this] { return Record(Floor).MaterialName == TEXT("M_Stone_Slate"); }));
+  OnTick = nullptr;
 
-  EXPECT_TRUE(fs::is_regular_file(ContentDir / "mat" / "M_Floor_Oak.json"));
-  EXPECT_TRUE(fs::is_regular_file(ContentDir / "mat" / "T_Floor_Oak_D.png"));
+  // "0%" at once, then the share of the archive received, up to all of it.
+  ASSERT_GE(Progress.size(), 2u);
+  EXPECT_EQ(Progress.front(), "0%");
+  EXPECT_EQ(Progress.back(), "100%");
+  for (size_t Index = 1; Index < Progress.size(); ++Index)
+  {
+    EXPECT_LT(std::stoi(Progress[Index - 1]), std::stoi(Progress[Index])) << Progress[Index];
+  }
+  EXPECT_EQ(Tile.ProgressText->GetVisibility(), EVisibility::Hidden);
+  EXPECT_EQ(Tile.ProgressMaskImage->GetVisibility(), EVisibility::Hidden);
+
+  EXPECT_TRUE(fs::is_regular_file(ContentDir / "mat" / "M_Stone_Slate.json"));
+  EXPECT_TRUE(fs::is_regular_file(ContentDir / "mat" / "T_Stone_Slate_D.png"));
   EXPECT_TRUE(NoUnpackFolderLeft());
   EXPECT_EQ(GMaterialDownloadBusy, 0);
-  EXPECT_EQ(Utf8(Record(Floor).MaterialShowName), "M_Floor_Oak shown");
-  EXPECT_EQ(Record(Floor).MaterialId, 101);
+  EXPECT_EQ(Utf8(Record(Floor).MaterialShowName), "板岩");
+  EXPECT_EQ(Record(Floor).MaterialId, 108);
   EXPECT_EQ(Utf8(Record(Floor).SavedMaterialName), Before.Name);
   EXPECT_TRUE(Record(Floor).bModified);
   EXPECT_TRUE(AnyMaterialModified());
   EXPECT_EQ(SlotMaterial(Floor), Record(Floor).MaterialInstance);
-  EXPECT_EQ(ParentName(Floor), "M_Floor_Oak");
+  EXPECT_EQ(ParentName(Floor), "M_Stone_Slate");
   // A user's choice keeps the material's own parameters.
-  const ojson Source = ojson::parse(ReadBytes(ContentDir / "mat" / "M_Floor_Oak.json"));
+  const ojson Source = ojson::parse(ReadBytes(ContentDir / "mat" / "M_Stone_Slate.json"));
   EXPECT_FLOAT_EQ(BaseColor(Floor).R, Source["VectorParameters"]["BaseColor"][0].get<float>());
   EXPECT_FLOAT_EQ(Scalar(Floor, TEXT("UvScale")), Source["ScalarParameters"]["UvScale"].get<float>());
   // The surface stays selected: highlighted alone, and its new instance in the parameter panel.
@@ -391,11 +445,22 @@ TEST_F(FMaterialApplyTest, AnAbsentChoiceIsDownloadedUnpackedAndPutOnTheSelected
   EXPECT_EQ(Errors, 0);
 
   // The material is there now: choosing it for the wall needs no download.
-  Choose(Wall, TEXT("M_Floor_Oak"), 101);
-  EXPECT_EQ(ParentName(Wall), "M_Floor_Oak");
+  Choose(Wall, TEXT("M_Stone_Slate"), 108);
+  EXPECT_EQ(ParentName(Wall), "M_Stone_Slate");
   EXPECT_NE(Record(Wall).MaterialInstance, Record(Floor).MaterialInstance);
   EXPECT_FLOAT_EQ(Scalar(Wall, TEXT("sel")), 1.0f);
   EXPECT_FLOAT_EQ(Scalar(Floor, TEXT("sel")), 0.0f);
+
+  // A tile whose download the service refuses: its "0%" goes with the message.
+  GServerKey = TEXT("wrong");
+  SARMaterialBoxItemWidget& Refused = *Editor().MaterialBox->Items[TileOf(TEXT("M_Mirror"))];
+  ASSERT_TRUE(Driver->Click(*Refused.ItemButton));
+  EXPECT_EQ(Refused.ProgressText->GetVisibility(), EVisibility::Visible);
+  EXPECT_EQ(Utf8(Refused.ProgressText->GetText().ToString()), "0%");
+  ASSERT_TRUE(PumpUntil([this] { return Errors > 0; }));
+  EXPECT_EQ(Refused.ProgressText->GetVisibility(), EVisibility::Hidden);
+  EXPECT_EQ(Refused.ProgressMaskImage->GetVisibility(), EVisibility::Hidden);
+  EXPECT_EQ(ParentName(Wall), "M_Stone_Slate");
 }
 
 TEST_F(FMaterialApplyTest, TwoChoicesBeforeAnyReplyEachEndOnTheirOwnRecordAndAClickDuringADownloadChangesNothing)
