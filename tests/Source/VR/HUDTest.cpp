@@ -608,11 +608,8 @@ TEST_F(FHUDTest, FullScreenTakesTheLargestModeAndTheWindowTheUserSettingsSize)
 
 TEST_F(FHUDTest, EscapeOnTheWalkingCharacterLeavesFullScreenEachTime)
 {
-  std::string Project = ReadContentFile("ProjectSettings.json");
-  const std::string Pawn = "/Script/VR.VRCharacter";
-  Project.replace(Project.find(Pawn), Pawn.size(), "/Script/VR.NewVRCharacter");
-  WriteContentFile("ProjectSettings.json", Project);
   Start("Map_HudBare");
+  ASSERT_NE(Controller()->VRCharacter, nullptr);
   SVRScreenOption& Bar = ToolBar();
   UGameUserSettings* UserSettings = GEngine->GetGameUserSettings();
   for (int32 Press = 0; Press < 2; ++Press)
