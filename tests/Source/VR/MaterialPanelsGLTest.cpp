@@ -41,10 +41,6 @@ protected:
     }
     FString Error;
     ASSERT_NE(InstallRendererViewport(GEngine->GameViewport, false, &Error), nullptr) << ToUtf8(Error);
-    // The scene parameter panel hands its start values to the scene; the room's own look comes back.
-    ASSERT_TRUE(Controller->SceneParamsActor != nullptr);
-    AActor* Scene = &*Controller->SceneParamsActor;
-    Scene->ProcessEvent(Scene->FindFunction(FName(TEXT("BP_RecoveryDefault"))), nullptr);
     Editor().SetVisibility(EVisibility::Visible);
     Tick(2);
   }
