@@ -23,6 +23,7 @@
 #include "SARToolTipButton.h"
 #include "SDialogWidget.h"
 #include "SExportVideoSettingWidget.h"
+#include "SEditorBox.h"
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SHelpBox.h"
@@ -300,6 +301,10 @@ void SVRScreenOption::CallFirstActorFunction(const TCHAR* FunctionName) const
 
 FReply SVRScreenOption::OnSetParamClicked()
 {
+  if (HUDWidget->EditorBox->GetVisibility() == EVisibility::Visible)
+  {
+    HUDWidget->EditorBox->CloseEditor(false);
+  }
   SParamAdjust& ParamAdjust = *HUDWidget->ParamAdjustWidget;
   if (ParamAdjust.GetVisibility() == EVisibility::Hidden)
   {
@@ -321,11 +326,14 @@ FReply SVRScreenOption::OnEditorButtonClicked()
   }
   OpenEditorButton->SetVisibility(EVisibility::Hidden);
   CloseEditorButton->SetVisibility(EVisibility::Visible);
+  HUDWidget->EditorBox->OpenWithNotice();
   return FReply::Handled();
 }
 
 FReply SVRScreenOption::OnCloseEditorClicked()
 {
+  // The editor shows the open button again when it closes.
+  HUDWidget->EditorBox->OnCloseClicked();
   return FReply::Handled();
 }
 

@@ -41,7 +41,8 @@ protected:
     }
     FString Error;
     ASSERT_NE(InstallRendererViewport(GEngine->GameViewport, false, &Error), nullptr) << ToUtf8(Error);
-    Editor().SetVisibility(EVisibility::Visible);
+    // Opened as the tool bar's notice opens it: the scene options show the level's hour and weather.
+    Editor().OpenEditor();
     Tick(2);
   }
 
