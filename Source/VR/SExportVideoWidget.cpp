@@ -19,6 +19,7 @@
 #include "Engine/GameViewportClient.h"
 #include "ExportFrameQueue.h"
 #include "HAL/FileManager.h"
+#include "Kismet/GameplayStatics.h"
 #include "IImageWrapperModule.h"
 #include "MemberRunnable.h"
 #include "Misc/DateTime.h"
@@ -26,6 +27,13 @@
 #include "RenderingThread.h"
 
 #include <iterator>
+
+DEFINE_LOG_CATEGORY_STATIC(LogExportVideo, Log, All);
+
+const TCHAR* const ExportVideoText::Success = TEXT("生成视频成功！");
+const TCHAR* const ExportVideoText::EncoderFailed = TEXT("视频编码程序无法运行，生成视频失败。");
+const TCHAR* const ExportVideoText::EncoderEnded = TEXT("视频编码程序意外结束，生成视频失败。");
+const TCHAR* const ExportVideoText::NoVideo = TEXT("没有生成视频文件，生成视频失败。");
 
 TWeakObjectPtr<UWorld> GExportWorld;
 int32 GExportResolutionIndex = 0;
@@ -42,19 +50,17 @@ const TCHAR* const ExportingText = TEXT("正在生成视频，请勿关闭软件
 const TCHAR* const QuitQuestion = TEXT("正在录制视频，退出后将无法继续生成，确定退出？");
 const TCHAR* const CubeTargetPath = TEXT("TextureRenderTargetCube'/Game/Blueprints/cam/LumaRelleTarget.LumaRelleTarget'");
 const float BlinkPeriod = 0.5f;
-const TCHAR* const SuccessText = TEXT("生成视频成功！");
 const TCHAR* const NoFolderText = TEXT("导出文件夹无效，请在设置中选择已存在的文件夹。");
-const TCHAR* const EncoderFailedText = TEXT("视频编码程序无法运行，生成视频失败。");
-const TCHAR* const EncoderEndedText = TEXT("视频编码程序意外结束，生成视频失败。");
 const TCHAR* const WorkerFailedText = TEXT("写入视频数据失败，生成视频失败。");
 const TCHAR* const SizeChangedText = TEXT("窗口大小已改变，生成视频失败。");
-const TCHAR* const NoVideoText = TEXT("没有生成视频文件，生成视频失败。");
 const TCHAR* const TimeOutText = TEXT("视频编码程序没有响应，生成视频失败。");
 const TCHAR* const ExportThreadName = TEXT("ExportVideoThread");
 /** Frames the capture may run ahead of the worker before the camera waits a tick. */
 const int32 MaxQueuedFrames = 4;
 /** An encoder that has not connected, or has not ended after the pipe's end, by then is ended. */
 const double EncoderTimeLimit = 60.0;
+/** After a stop, the worker's last frames must reach a reading encoder by then. */
+const double StopDrainLimit = 5.0;
 /** The fast zlib level for the stream's PNG frames: the encoder re-encodes them anyway. */
 const int32 FramePngLevel = 1;
 
@@ -461,12 +467,12 @@ FString SExportVideoWidget::EncoderLevelFor(int32 Width, int32 Height)
   return LevelLimits[std::size(LevelLimits) - 1].Name;
 }
 
-FString SExportVideoWidget::BuildEncoderCommandLine(const FString& PipeName, int32 Width, int32 Height,
+FString SExportVideoWidget::BuildEncoderCommandLine(const FString& Input, int32 Width, int32 Height,
                                                     const FString& Output)
 {
   // The input's rate goes before the input: after it the encoder would read the frames at 25 a
   // second and the video would run 20 % too long.
-  return TEXT("-framerate 30 -i ") + PipeName + TEXT(" -c:v libx264 -profile:v high -level ") +
+  return TEXT("-framerate 30 -i ") + Input + TEXT(" -c:v libx264 -profile:v high -level ") +
          EncoderLevelFor(Width, Height) + TEXT(" -r 30 -pix_fmt yuv420p -crf 18 -preset slower ") + Output;
 }
 
@@ -523,32 +529,13 @@ FReply SExportVideoWidget::OnStartClicked()
   ExportViewport = ViewportClient ? ViewportClient->Viewport : nullptr;
   if (!ExportViewport)
   {
-    FailExport(EncoderFailedText);
+    FailExport(ExportVideoText::EncoderFailed);
     return FReply::Handled();
   }
-  ExportWidth = ExportViewport->GetSizeXY().X;
-  ExportHeight = ExportViewport->GetSizeXY().Y;
-
-  const FString PipeName = FString(TEXT("\\\\.\\Pipe\\")) + FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
-  GExportVideoPipe.Destroy();
-  GExportVideoPipe.Create(PipeName, true, true);
-  GExportVideoPipe.OpenConnection();
-
-  // An existing video is never handed to the encoder: the name gets a suffix instead.
-  const FString Stamp = FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
-  OutputFileName = TEXT("Lumarelle_") + Stamp + TEXT(".mp4");
-  for (int32 Suffix = 1; FPaths::FileExists(ExportFolder + TEXT("/") + OutputFileName); ++Suffix)
+  CapturedFrames = 0;
+  bEncoderConnected = false;
+  if (!(ExportMode == 1 ? StartPanoramaCapture() : StartOrdinaryEncoder()))
   {
-    OutputFileName = FString::Printf(TEXT("Lumarelle_%s_%d.mp4"), *Stamp, Suffix);
-  }
-  // The encoder runs from where it is installed; nothing is copied into the export folder.
-  const FString Encoder = FPaths::ConvertRelativePathToFull(FPaths::GameContentDir() + TEXT("../../../Lumarelle.exe"));
-  const FString Parms = BuildEncoderCommandLine(PipeName, ExportWidth, ExportHeight, OutputFileName);
-  EncoderProcess = FPlatformProcess::CreateProc(*Encoder, *Parms, false, false, true, nullptr, 0, *ExportFolder, nullptr);
-  if (!EncoderProcess.IsValid())
-  {
-    GExportVideoPipe.Destroy();
-    FailExport(EncoderFailedText);
     return FReply::Handled();
   }
 
@@ -557,7 +544,6 @@ FReply SExportVideoWidget::OnStartClicked()
   StartTime = FPlatformTime::Seconds();
   if (GEngine)
   {
-    GEngine->FixedFrameRate = 60.0f;
     GEngine->bUseFixedFrameRate = true;
   }
   WeakBar = StaticCastSharedRef<SExportVideoWidget>(AsShared());
@@ -574,6 +560,50 @@ FReply SExportVideoWidget::OnStartClicked()
                                                                         : EActiveTimerReturnType::Stop;
                                 }));
   return FReply::Handled();
+}
+
+FString SExportVideoWidget::ChooseOutputFileName() const
+{
+  // An existing video is never handed to the encoder: the name gets a suffix instead.
+  const FString Stamp = FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
+  FString Name = TEXT("Lumarelle_") + Stamp + TEXT(".mp4");
+  for (int32 Suffix = 1; FPaths::FileExists(ExportFolder + TEXT("/") + Name); ++Suffix)
+  {
+    Name = FString::Printf(TEXT("Lumarelle_%s_%d.mp4"), *Stamp, Suffix);
+  }
+  return Name;
+}
+
+FString SExportVideoWidget::EncoderProgramPath()
+{
+  // The encoder runs from where it is installed; nothing is copied into the export folder.
+  return FPaths::ConvertRelativePathToFull(FPaths::GameContentDir() + TEXT("../../../Lumarelle.exe"));
+}
+
+bool SExportVideoWidget::StartOrdinaryEncoder()
+{
+  ExportWidth = ExportViewport->GetSizeXY().X;
+  ExportHeight = ExportViewport->GetSizeXY().Y;
+  if (GEngine)
+  {
+    GEngine->FixedFrameRate = 60.0f;
+  }
+  const FString PipeName = FString(TEXT("\\\\.\\Pipe\\")) + FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
+  GExportVideoPipe.Destroy();
+  GExportVideoPipe.Create(PipeName, true, true);
+  GExportVideoPipe.OpenConnection();
+
+  OutputFileName = ChooseOutputFileName();
+  const FString Parms = BuildEncoderCommandLine(PipeName, ExportWidth, ExportHeight, OutputFileName);
+  EncoderProcess = FPlatformProcess::CreateProc(*EncoderProgramPath(), *Parms, false, false, true, nullptr, 0,
+                                                *ExportFolder, nullptr);
+  if (!EncoderProcess.IsValid())
+  {
+    GExportVideoPipe.Destroy();
+    FailExport(ExportVideoText::EncoderFailed);
+    return false;
+  }
+  return true;
 }
 
 void SExportVideoWidget::FailExport(const FString& Message)
@@ -595,12 +625,40 @@ void SExportVideoWidget::EndCapture()
   {
     GEngine->bUseFixedFrameRate = false;
   }
+  if (bPanoramaCapture)
+  {
+    EndPanoramaCapture();
+  }
+}
+
+void SExportVideoWidget::ShowSuccess()
+{
+  PauseButton->SetVisibility(EVisibility::Hidden);
+  ContinueButton->SetVisibility(EVisibility::Hidden);
+  StopButton->SetVisibility(EVisibility::Hidden);
+  OpenButton->SetVisibility(EVisibility::Visible);
+  StatusText->SetText(FText::FromString(ExportVideoText::Success));
+  ProgressBar->SetPercent(1.0f);
+  PercentText->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), 100)));
+}
+
+void SExportVideoWidget::ShowProgress(float Fraction, int32 Percent, int32 MessageKey, FColor MessageColor)
+{
+  check(IsInGameThread());
+  const FString Text = FString::Printf(TEXT("%d%%"), Percent);
+  ProgressBar->SetPercent(Fraction);
+  PercentText->SetText(FText::FromString(Text));
+  if (MessageKey != INDEX_NONE && GEngine)
+  {
+    GEngine->AddOnScreenDebugMessage(MessageKey, 3.2f, MessageColor, Text);
+  }
+  UE_LOG(LogExportVideo, Log, TEXT("Export progress %s"), *Text);
 }
 
 void SExportVideoWidget::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
 {
   SCompoundWidget::Tick(AllottedGeometry, InCurrentTime, InDeltaTime);
-  if (!bExporting || bPaused || ExportMode != 0)
+  if (!bExporting || bPaused)
   {
     return;
   }
@@ -609,17 +667,30 @@ void SExportVideoWidget::Tick(const FGeometry& AllottedGeometry, const double In
   {
     return;
   }
+  if (ExportMode == 1)
+  {
+    TickPanoramaCapture(*Character);
+  }
+  else
+  {
+    TickOrdinaryCapture(*Character);
+  }
+}
+
+void SExportVideoWidget::TickOrdinaryCapture(ANewVRCharacter& Character)
+{
   if (!GExportVideoPipe.IsReadyForRW())
   {
     GExportVideoPipe.UpdateAsyncStatus();
     return;
   }
+  bEncoderConnected = true;
   // The camera waits while the worker is the stated number of frames behind.
   if (QueuedFrames.load() >= MaxQueuedFrames)
   {
     return;
   }
-  if (Character->StepCameraPath())
+  if (Character.StepCameraPath())
   {
     FViewport* Viewport = ExportViewport;
     ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(BeginDrawingCommand, FViewport*, ViewportParam, Viewport,
@@ -652,9 +723,45 @@ void SExportVideoWidget::Tick(const FGeometry& AllottedGeometry, const double In
 void SExportVideoWidget::RunExportThread()
 {
   const int32 Generation = ExportGeneration;
+  const int32 Mode = ExportMode;
   const TWeakPtr<SExportVideoWidget> WeakSelf = WeakBar;
+  // Widgets are the game thread's: the progress goes there, in order.
+  const auto PostProgress = [WeakSelf, Generation](float Fraction, int32 Percent, int32 Key, FColor Color) {
+    AsyncTask(ENamedThreads::GameThread, [WeakSelf, Generation, Fraction, Percent, Key, Color] {
+      const TSharedPtr<SExportVideoWidget> Bar = WeakSelf.Pin();
+      if (Bar.IsValid() && Bar->ExportGeneration == Generation && !Bar->bStopped && Bar->bExportActive)
+      {
+        Bar->ShowProgress(Fraction, Percent, Key, Color);
+      }
+    });
+  };
   while (!bAbortExport && !FMemberRunnable::IsStopRequestedOnThisThread())
   {
+    if (Mode == 1)
+    {
+      // Panoramic frames are written by the screenshot code; the worker only counts them.
+      if (!bExporting)
+      {
+        break;
+      }
+      FPlatformProcess::Sleep(0.01f);
+      TArray<FColor> Token;
+      bool bHave = false;
+      {
+        FScopeLock Lock(&GExportFrameLock);
+        bHave = GExportFrameQueue.Dequeue(Token);
+      }
+      if (bHave)
+      {
+        const int32 Index = FrameIndex.load();
+        const float Fraction = float(Index) / float(FMath::Max(FrameCount, 1));
+        FrameIndex = Index + 1;
+        --QueuedFrames;
+        PostProgress(float(double(Fraction) * 0.8), int32(Fraction * 80.0f), 1, FColor(255, 0, 0, 255));
+        GExportFrameEvent->Trigger();
+      }
+      continue;
+    }
     TArray<FColor> Pixels;
     bool bHave = false;
     {
@@ -686,15 +793,7 @@ void SExportVideoWidget::RunExportThread()
     const float Fraction = float(Index) / float(FMath::Max(FrameCount, 1));
     FrameIndex = Index + 1;
     --QueuedFrames;
-    // Widgets are the game thread's: the progress goes there, in order.
-    AsyncTask(ENamedThreads::GameThread, [WeakSelf, Generation, Fraction] {
-      const TSharedPtr<SExportVideoWidget> Bar = WeakSelf.Pin();
-      if (Bar.IsValid() && Bar->ExportGeneration == Generation && !Bar->bStopped && Bar->bExportActive)
-      {
-        Bar->ProgressBar->SetPercent(Fraction);
-        Bar->PercentText->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), int32(Fraction * 100.0f))));
-      }
-    });
+    PostProgress(Fraction, int32(Fraction * 100.0f), INDEX_NONE, FColor());
   }
   bWorkerDone = true;
 }
@@ -702,6 +801,23 @@ void SExportVideoWidget::RunExportThread()
 EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime*/, float /*InDeltaTime*/)
 {
   const double Now = FPlatformTime::Seconds();
+  if (ExportMode == 1)
+  {
+    // The panoramic capture has no encoder yet: this timer only sees the worker out.
+    if (bExporting)
+    {
+      return EActiveTimerReturnType::Continue;
+    }
+    if (!bWorkerDone)
+    {
+      return EActiveTimerReturnType::Continue;
+    }
+    if (bStopped || bAbortExport)
+    {
+      bExportActive = false;
+    }
+    return EActiveTimerReturnType::Stop;
+  }
   const bool bRunning = FPlatformProcess::IsProcRunning(EncoderProcess);
   if (bExporting)
   {
@@ -711,7 +827,7 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
     }
     else if (!bRunning)
     {
-      FailExport(EncoderEndedText);
+      FailExport(ExportVideoText::EncoderEnded);
     }
     else if (!GExportVideoPipe.IsReadyForRW() && Now - StartTime > EncoderTimeLimit)
     {
@@ -721,10 +837,11 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
   }
   if (!bWorkerDone)
   {
-    // An abandoned export may leave the worker in a write the encoder never takes: the pipe's end
-    // releases it.
-    if (bAbortExport)
+    // An abandoned export, or a stopped one whose encoder takes no more frames, may leave the
+    // worker in a write: the pipe's end releases it.
+    if (bAbortExport || (bStopped && Now - StopTime > StopDrainLimit))
     {
+      bAbortExport = true;
       ReleaseExportWaits();
     }
     return EActiveTimerReturnType::Continue;
@@ -748,7 +865,9 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
   const FString Video = ExportFolder + TEXT("/") + OutputFileName;
   if (bRunning)
   {
-    if (Now - PipeClosedTime <= EncoderTimeLimit)
+    // An encoder that never connected has no video to finish: a stop ends it at once.
+    const bool bNothingToFinish = (bStopped || bAbortExport) && !bEncoderConnected;
+    if (!bNothingToFinish && Now - PipeClosedTime <= EncoderTimeLimit)
     {
       return EActiveTimerReturnType::Continue;
     }
@@ -774,16 +893,10 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
   // Success only for a finished encoder that wrote a video.
   if (ReturnCode != 0 || IFileManager::Get().FileSize(*Video) <= 0)
   {
-    FailExport(ReturnCode != 0 ? EncoderEndedText : NoVideoText);
+    FailExport(ReturnCode != 0 ? ExportVideoText::EncoderEnded : ExportVideoText::NoVideo);
     return EActiveTimerReturnType::Stop;
   }
-  PauseButton->SetVisibility(EVisibility::Hidden);
-  ContinueButton->SetVisibility(EVisibility::Hidden);
-  StopButton->SetVisibility(EVisibility::Hidden);
-  OpenButton->SetVisibility(EVisibility::Visible);
-  StatusText->SetText(FText::FromString(SuccessText));
-  ProgressBar->SetPercent(1.0f);
-  PercentText->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), 100)));
+  ShowSuccess();
   return EActiveTimerReturnType::Stop;
 }
 
@@ -791,10 +904,26 @@ FReply SExportVideoWidget::OnStopClicked()
 {
   bStopped = true;
   bPaused = false;
+  StopTime = FPlatformTime::Seconds();
   if (bExporting)
   {
     EndCapture();
   }
+  if (ExportMode == 1 && bExportActive)
+  {
+    // A panoramic encoding is cancelled: its encoder, partial video and frames go.
+    if (EncoderProcess.IsValid())
+    {
+      EndPanoramaEncoder();
+      DeleteWrittenFrames();
+    }
+    else if (!bExporting && bWorkerDone)
+    {
+      // Between the capture and the encoder's start: nothing runs any more.
+      bExportActive = false;
+    }
+  }
+  UGameplayStatics::SetGlobalTimeDilation(GExportWorld.Get(), 1.0f);
   if (ANewVRCharacter* Character = GetCharacter())
   {
     Character->PlayIndex = 0;
