@@ -13,7 +13,6 @@ namespace
 [[maybe_unused]] ::testing::Environment* const GDemoEnvironment =
     ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 
-const char* const Success = "生成视频成功！";
 
 TEST_F(FExportVideoGLTest, SaveMakesOneFramePerPointAtThirtyAndASecondExportStartsAtPointZero)
 {
@@ -67,29 +66,32 @@ TEST_F(FExportVideoGLTest, AnUnusableFolderOrEncoderIsReportedAndNeverShownAsSuc
   {
     const char* Name;
     std::string Folder;
-    bool bRemoveEncoder;
+    std::function<void()> Break;
   };
+  const char* const Path = std::getenv("PATH");
+  const std::string SavedPath = Path ? Path : "";
   const std::vector<FCase> Cases = {
-      {"empty folder setting", "", false},
-      {"missing folder", (Root / "no such folder").string(), false},
-      {"a file as folder", (Root / "App" / "VR" / "Content" / "Config" / "vr_setting.data").string(), false},
-      {"launcher missing", "", true},
+      {"empty folder setting", "", [] {}},
+      {"missing folder", (Root / "no such folder").string(), [] {}},
+      {"a file as folder", (Root / "App" / "VR" / "Content" / "Config" / "vr_setting.data").string(), [] {}},
+      {"launcher missing", Videos.string(), [this] { fs::remove(Root / "Lumarelle.exe"); }},
+      {"launcher not executable", Videos.string(),
+       [this] { fs::permissions(Root / "Lumarelle.exe", fs::perms::owner_read); }},
+      {"ffmpeg not found", Videos.string(), [this] { setenv("PATH", (Root / "run").c_str(), 1); }},
   };
   for (const FCase& Case : Cases)
   {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();
-    if (Case.bRemoveEncoder)
-    {
-      fs::remove(Root / "Lumarelle.exe");
-    }
-    StartGame(Case.bRemoveEncoder ? Videos.string() : Case.Folder);
+    StartGame(Case.Folder);
     RecordPath(3);
+    Case.Break();
     ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
-    Frames(5);
+    const bool bEnded = FramesUntil([this] { return !Bar->bExportActive; });
+    setenv("PATH", SavedPath.c_str(), 1);
+    ASSERT_TRUE(bEnded) << Status();
     EXPECT_FALSE(Bar->bExporting);
-    EXPECT_FALSE(Bar->bExportActive);
     EXPECT_NE(Status(), Success);
     EXPECT_NE(Status(), "正在生成视频，请勿关闭软件！");
     EXPECT_EQ(Controller->HUDWidget->DialogWidget->GetVisibility(), EVisibility::Visible);

@@ -39,6 +39,9 @@
 
 namespace fs = std::filesystem;
 
+/** The dialog's text once a video is made. */
+inline const char* const Success = "生成视频成功！";
+
 inline std::string RunCommand(const std::string& Command)
 {
   std::string Output;
