@@ -946,6 +946,11 @@ SExportVideoWidget::~SExportVideoWidget()
   bExporting = false;
   ReleaseExportWaits();
   DestroyNamedRunnable(FString(ExportThreadName));
+  if (bPanoramaCapture)
+  {
+    // The level goes with the bar: only the screenshot mode and the cube size are put back.
+    EndPanoramaCapture(false);
+  }
   if (EncoderProcess.IsValid())
   {
     FPlatformProcess::TerminateProc(EncoderProcess, true);

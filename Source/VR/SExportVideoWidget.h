@@ -192,8 +192,9 @@ private:
   FString FrameFileName(int32 Index) const;
   /** Deletes the frame files this export wrote, and temp/ when this export made it. */
   void DeleteWrittenFrames() const;
-  /** Ends the level's panorama capture once: "StopCapturePano", silent screenshots off, cube size back. */
-  void EndPanoramaCapture();
+  /** Ends the level's panorama capture once: "StopCapturePano" (when bCallLevel), silent
+   *  screenshots off, the cube size back. */
+  void EndPanoramaCapture(bool bCallLevel = true);
   /** Panoramic encoding stopped or failed: the encoder ended and its partial video deleted. */
   void EndPanoramaEncoder();
   /** The HUD's controller, resolved at every use; null when it is gone. */

@@ -138,13 +138,17 @@ bool SExportVideoWidget::StartPanoramaCapture()
   return true;
 }
 
-void SExportVideoWidget::EndPanoramaCapture()
+void SExportVideoWidget::EndPanoramaCapture(bool bCallLevel)
 {
   bPanoramaCapture = false;
-  CallLevelFunction(GExportWorld.Get(), TEXT("StopCapturePano"));
-  if (ExportViewport)
+  if (bCallLevel)
   {
-    ExportViewport->SetSilentScreenshots(false, FString());
+    CallLevelFunction(GExportWorld.Get(), TEXT("StopCapturePano"));
+  }
+  // Later screenshots are named and announced again, not written over this export's frames.
+  if (FViewport* Viewport = GEngine && GEngine->GameViewport ? GEngine->GameViewport->Viewport : nullptr)
+  {
+    Viewport->SetSilentScreenshots(false, FString());
   }
   if (GExportCubeTarget)
   {
@@ -170,13 +174,13 @@ void SExportVideoWidget::TickPanoramaCapture(ANewVRCharacter& Character)
   {
     return;
   }
+  AVRPlayerController* Controller = GetController();
+  if (!Controller)
+  {
+    return;
+  }
   if (Character.StepCameraPath())
   {
-    AVRPlayerController* Controller = GetController();
-    if (!Controller)
-    {
-      return;
-    }
     ExportViewport->SetSilentScreenshots(true, FrameFileName(CapturedFrames));
     Controller->ConsoleCommand(GExportResolutionIndex == 2 ? TEXT("HighResShot 4096x2048") : TEXT("HighResShot 2048x1024"));
     ++CapturedFrames;

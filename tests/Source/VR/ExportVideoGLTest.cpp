@@ -153,38 +153,6 @@ TEST_F(FExportVideoGLTest, ClosingTheProgramMidExportEndsTheWorkerTheEncoderAndT
 
 namespace
 {
-/** The export's progress lines, each with whether it was written on the game thread. */
-class FProgressLog : public FOutputDevice
-{
-public:
-  FProgressLog() { GLog->AddOutputDevice(this); }
-  ~FProgressLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
-  {
-    const std::string Line = ToUtf8(FString(V));
-    const std::string Prefix = "Export progress ";
-    if (Line.rfind(Prefix, 0) == 0)
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Texts.push_back(Line.substr(Prefix.size()));
-      bAllOnGameThread = bAllOnGameThread && IsInGameThread();
-    }
-  }
-  std::mutex Mutex;
-  std::vector<std::string> Texts;
-  bool bAllOnGameThread = true;
-};
-
-std::vector<std::string> Percents(std::initializer_list<int> Values)
-{
-  std::vector<std::string> Texts;
-  for (const int Value : Values)
-  {
-    Texts.push_back(std::to_string(Value) + "%");
-  }
-  return Texts;
-}
-
 TEST_F(FExportVideoGLTest, FullHdVideoHasOneFramePerPointAndItsFirstFrameIsPointZero)
 {
   StartGame(Videos.string(), FIntPoint(1920, 1080));

@@ -3,6 +3,7 @@
 #include "DesktopPlatformModule.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
+#include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
 #include "Fixtures/GameContentFixture.h"
 #include "GlobalStyleSet.h"

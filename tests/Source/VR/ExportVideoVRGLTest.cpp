@@ -16,26 +16,6 @@ namespace
 [[maybe_unused]] ::testing::Environment* const GDemoEnvironment =
     ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 
-/** The texts of the export's progress lines. */
-class FProgressLines : public FOutputDevice
-{
-public:
-  FProgressLines() { GLog->AddOutputDevice(this); }
-  ~FProgressLines() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
-  {
-    const std::string Line = ToUtf8(FString(V));
-    const std::string Prefix = "Export progress ";
-    if (Line.rfind(Prefix, 0) == 0)
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Texts.push_back(Line.substr(Prefix.size()));
-    }
-  }
-  std::mutex Mutex;
-  std::vector<std::string> Texts;
-};
-
 class FExportPanoramaGLTest : public FExportVideoGLTest
 {
 protected:
@@ -82,23 +62,13 @@ protected:
   UWorldEnvironment* Environment() const { return UWorldEnvironment::Get(GEngine->GetGameWorld()); }
 };
 
-std::vector<std::string> Percents(const std::vector<int>& Values)
-{
-  std::vector<std::string> Texts;
-  for (const int Value : Values)
-  {
-    Texts.push_back(std::to_string(Value) + "%");
-  }
-  return Texts;
-}
-
 TEST_F(FExportPanoramaGLTest, LowQualityMakesA2048VideoFromFramesItDeletesAfterwards)
 {
   StartGame(Videos.string());
   Bar->Open(1, 0);
   const int32 Count = 3;
   RecordPath(Count);
-  FProgressLines Lines;
+  FProgressLog Lines;
   ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
   EXPECT_TRUE(Environment()->IsPanorama());
   ASSERT_NE(GExportCubeTarget, nullptr);
@@ -138,6 +108,7 @@ TEST_F(FExportPanoramaGLTest, LowQualityMakesA2048VideoFromFramesItDeletesAfterw
     Expected.push_back(Value);
   }
   EXPECT_EQ(Lines.Texts, Percents(Expected));
+  EXPECT_TRUE(Lines.bAllOnGameThread);
   bool bBlueKeyTwo = false;
   for (const FOnScreenMessage& Message : GEngine->GetOnScreenMessages())
   {
@@ -272,5 +243,20 @@ TEST_F(FExportPanoramaGLTest, StopEndsTheCaptureOrTheEncoderAndTheNextExportSucc
   ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
   EXPECT_EQ(Status(), Success);
   EXPECT_EQ(Mp4s().size(), 1u);
+}
+TEST_F(FExportPanoramaGLTest, ClosingTheProgramMidCaptureTurnsSilentScreenshotsOff)
+{
+  StartGame(Videos.string());
+  Bar->Open(1, 0);
+  RecordPath(40);
+  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+  ASSERT_TRUE(FramesUntil([this] { return Bar->FrameIndex.load() >= 2; }));
+  ASSERT_TRUE(FHighResScreenshotCapture::IsSilent());
+  Bar.Reset();
+  GEngine->Shutdown();
+  DestroyObject(GEngine);
+  GEngine = nullptr;
+  Driver.Reset();
+  EXPECT_FALSE(FHighResScreenshotCapture::IsSilent());
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // driver clicking the bar. Videos are read back with ffprobe and ffmpeg.
 #pragma once
 
+#include "Async/TaskGraph.h"
 #include "Containers/StringConv.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -41,6 +43,38 @@ namespace fs = std::filesystem;
 
 /** The dialog's text once a video is made. */
 inline const char* const Success = "生成视频成功！";
+
+/** The export's progress lines, each with whether it was written on the game thread. */
+class FProgressLog : public FOutputDevice
+{
+public:
+  FProgressLog() { GLog->AddOutputDevice(this); }
+  ~FProgressLog() override { GLog->RemoveOutputDevice(this); }
+  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
+  {
+    const std::string Line = ToUtf8(FString(V));
+    const std::string Prefix = "Export progress ";
+    if (Line.rfind(Prefix, 0) == 0)
+    {
+      std::lock_guard<std::mutex> Lock(Mutex);
+      Texts.push_back(Line.substr(Prefix.size()));
+      bAllOnGameThread = bAllOnGameThread && IsInGameThread();
+    }
+  }
+  std::mutex Mutex;
+  std::vector<std::string> Texts;
+  bool bAllOnGameThread = true;
+};
+
+inline std::vector<std::string> Percents(const std::vector<int>& Values)
+{
+  std::vector<std::string> Texts;
+  for (const int Value : Values)
+  {
+    Texts.push_back(std::to_string(Value) + "%");
+  }
+  return Texts;
+}
 
 inline std::string RunCommand(const std::string& Command)
 {
