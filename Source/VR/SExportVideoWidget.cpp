@@ -534,6 +534,7 @@ FReply SExportVideoWidget::OnStartClicked()
   }
   CapturedFrames = 0;
   bEncoderConnected = false;
+  bEncoderStalled = false;
   if (!(ExportMode == 1 ? StartPanoramaCapture() : StartOrdinaryEncoder()))
   {
     return FReply::Handled();
@@ -841,6 +842,7 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
     // worker in a write: the pipe's end releases it.
     if (bAbortExport || (bStopped && Now - StopTime > StopDrainLimit))
     {
+      bEncoderStalled = bEncoderStalled || !bAbortExport;
       bAbortExport = true;
       ReleaseExportWaits();
     }
@@ -865,8 +867,8 @@ EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime
   const FString Video = ExportFolder + TEXT("/") + OutputFileName;
   if (bRunning)
   {
-    // An encoder that never connected has no video to finish: a stop ends it at once.
-    const bool bNothingToFinish = (bStopped || bAbortExport) && !bEncoderConnected;
+    // An encoder that never connected, or stopped reading, finishes no video: a stop ends it at once.
+    const bool bNothingToFinish = (bStopped || bAbortExport) && (!bEncoderConnected || bEncoderStalled);
     if (!bNothingToFinish && Now - PipeClosedTime <= EncoderTimeLimit)
     {
       return EActiveTimerReturnType::Continue;

@@ -153,6 +153,8 @@ public:
   double StopTime = 0.0;
   /** Ordinary: the encoder opened the pipe in this export. */
   bool bEncoderConnected = false;
+  /** Ordinary: after a stop the encoder took no more frames. */
+  bool bEncoderStalled = false;
   FViewport* ExportViewport = nullptr;
   int32 ExportWidth = 0;
   int32 ExportHeight = 0;

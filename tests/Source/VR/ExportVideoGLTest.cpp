@@ -236,26 +236,49 @@ TEST_F(FExportVideoGLTest, ThePipeCarriesOneCompletePngPerPointInOrderAndProgres
 
 TEST_F(FExportVideoGLTest, StopWithAHungEncoderEndsItAndTheNextExportSucceeds)
 {
-  StartGame(Videos.string());
-  StageEncoderScript("exec sleep 600");
-  RecordPath(5);
-  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
-  Frames(5);
-  const FProcHandle Encoder = Bar->EncoderProcess;
-  FProcHandle Probe = Encoder;
-  ASSERT_TRUE(FPlatformProcess::IsProcRunning(Probe));
-  ASSERT_TRUE(Driver->Click(*Bar->StopButton));
-  EXPECT_FALSE(GEngine->bUseFixedFrameRate);
-  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; }));
-  EXPECT_FALSE(FPlatformProcess::IsProcRunning(Probe));
-  EXPECT_EQ(PipesLeft(), 0u);
-  EXPECT_TRUE(VideosMade().empty());
-  EXPECT_NE(Status(), Success);
+  struct FCase
+  {
+    const char* Name;
+    std::string Script;
+    bool bBlocksTheWorker;
+  };
+  const std::vector<FCase> Cases = {
+      {"never opens the pipe", "exec sleep 600", false},
+      {"opens the pipe and stops reading", "name=${4##*\\\\}\nexec 3< \"$XDG_RUNTIME_DIR/vr-pipes/$name\"\nexec sleep 600",
+       true},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    TearDown();
+    SetUp();
+    StartGame(Videos.string());
+    StageEncoderScript(Case.Script);
+    RecordPath(40);
+    ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+    // Stopped once the capture waits: for the pipe, or for a worker blocked in its write.
+    Frames(20);
+    if (Case.bBlocksTheWorker)
+    {
+      ASSERT_TRUE(FramesUntil([this] { return Bar->QueuedFrames.load() >= 4; }));
+    }
+    FProcHandle Encoder = Bar->EncoderProcess;
+    ASSERT_TRUE(FPlatformProcess::IsProcRunning(Encoder));
+    ASSERT_TRUE(Driver->Click(*Bar->StopButton));
+    EXPECT_FALSE(GEngine->bUseFixedFrameRate);
+    ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; }));
+    EXPECT_FALSE(FPlatformProcess::IsProcRunning(Encoder));
+    EXPECT_EQ(PipesLeft(), 0u);
+    EXPECT_TRUE(VideosMade().empty());
+    EXPECT_NE(Status(), Success);
 
-  RestoreEncoder();
-  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
-  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
-  EXPECT_EQ(Status(), Success);
-  EXPECT_EQ(VideosMade().size(), 1u);
+    RestoreEncoder();
+    RecordPath(3);
+    Driver->Tick();
+    ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+    ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
+    EXPECT_EQ(Status(), Success);
+    EXPECT_EQ(VideosMade().size(), 1u);
+  }
 }
 }  // namespace
