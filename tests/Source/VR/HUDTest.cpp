@@ -295,7 +295,7 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   const FVector2D Scenes = Hud.ScenesTagWidget->GetDesiredSize();
   const FCase Cases[] = {
       {"ExportVideoWidget", Hud.ExportVideoWidget, 0, false, FSlateRect(0, 0, 1920, 1080)},
-      {"EditorBox", Hud.EditorBox, 1, false, FSlateRect(0, 0, Editor.X, Editor.Y)},
+      {"EditorBox", Hud.EditorBox, 1, false, FSlateRect(0, 0, Editor.X, FMath::Min(Editor.Y, 1080.0f))},
       {"ParamAdjustWidget", Hud.ParamAdjustWidget, 2, false, FSlateRect(0, 100, Params.X, 100 + Params.Y)},
       {"HelpBox", Hud.HelpBox, 3, true, FSlateRect(0, 0, 1920, 1080)},
       {"ToolColumn", Column, 4, true, FSlateRect(1620, 215, 1920, 865)},
@@ -481,6 +481,8 @@ TEST_F(FHUDTest, EachToolBarButtonHasItsEffect)
   ASSERT_TRUE(Driver->Click(*Bar.OpenEditorButton));
   EXPECT_TRUE(IsVisible(*Bar.CloseEditorButton));
   EXPECT_FALSE(IsVisible(*Bar.OpenEditorButton));
+  // The opening notice covers the screen for its second.
+  Driver->AdvanceTime(1.1);
   ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
   EXPECT_TRUE(IsVisible(*HUD().SettingWidget));
   HUD().SettingWidget->SetVisibility(EVisibility::Hidden);

@@ -45,7 +45,8 @@ protected:
     ASSERT_TRUE(Controller->SceneParamsActor != nullptr);
     AActor* Scene = &*Controller->SceneParamsActor;
     Scene->ProcessEvent(Scene->FindFunction(FName(TEXT("BP_RecoveryDefault"))), nullptr);
-    Editor().SetVisibility(EVisibility::Visible);
+    // Opened as the tool bar's notice opens it: the scene options show the level's hour and weather.
+    Editor().OpenEditor();
     Tick(2);
   }
 
