@@ -57,6 +57,8 @@ const TCHAR* const TimeOutText = TEXT("视频编码程序没有响应，生成�
 const TCHAR* const ExportThreadName = TEXT("ExportVideoThread");
 /** Frames the capture may run ahead of the worker before the camera waits a tick. */
 const int32 MaxQueuedFrames = 4;
+/** How long a tick waits for the worker to take a frame from a full queue. */
+const uint32 FullQueueWaitMs = 100;
 /** An encoder that has not connected, or has not ended after the pipe's end, by then is ended. */
 const double EncoderTimeLimit = 60.0;
 /** After a stop, the worker's last frames must reach a reading encoder by then. */
@@ -686,10 +688,15 @@ void SExportVideoWidget::TickOrdinaryCapture(ANewVRCharacter& Character)
     return;
   }
   bEncoderConnected = true;
-  // The camera waits while the worker is the stated number of frames behind.
+  // The camera waits while the worker is the stated number of frames behind: a short wait for the
+  // worker to take one, then the next tick tries again, so the program never blocks for long.
   if (QueuedFrames.load() >= MaxQueuedFrames)
   {
-    return;
+    GExportFrameEvent->Wait(FullQueueWaitMs);
+    if (QueuedFrames.load() >= MaxQueuedFrames)
+    {
+      return;
+    }
   }
   if (Character.StepCameraPath())
   {
@@ -794,6 +801,8 @@ void SExportVideoWidget::RunExportThread()
     const float Fraction = float(Index) / float(FMath::Max(FrameCount, 1));
     FrameIndex = Index + 1;
     --QueuedFrames;
+    // A capture waiting on a full queue may go on.
+    GExportFrameEvent->Trigger();
     PostProgress(Fraction, int32(Fraction * 100.0f), INDEX_NONE, FColor());
   }
   bWorkerDone = true;
