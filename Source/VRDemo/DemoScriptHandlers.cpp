@@ -1,7 +1,8 @@
 // The script functions of the demo content. The start level's loader opens the room; the room's
-// scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
-// resets them, and its character switch makes the player's character fly or walk; the functions
-// the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
+// scene actor moves the sun and sky, changes the picture's post-process and ambient occlusion from
+// the room's own look, and resets them, and its character switch makes the player's character fly
+// or walk; the functions the layer has nothing to act on (teleport, music, shadow scale) log what
+// they were asked.
 #include "Async/TaskGraph.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/TextureRenderTargetCube.h"
@@ -53,30 +54,67 @@ void SetWeather(const FScriptCall& Call)
   }
 }
 
+/** The room's own look, as its content draws it: clouds of brightness 5 and the picture as it is. */
+constexpr float GRoomCloudsLight = 5.0f;
+
+/** The room's ambient occlusion: the strength the settings give ("Hbaoset") with the scene
+ *  parameter panel's HBAO added; kept for the world being played. */
+struct FRoomOcclusion
+{
+  TWeakObjectPtr<UWorldEnvironment> Environment;
+  float Settings = 0.0f;
+  float Panel = 0.0f;
+};
+
+FRoomOcclusion& OcclusionOf(UWorldEnvironment* Environment)
+{
+  static FRoomOcclusion Occlusion;
+  if (Occlusion.Environment.Get() != Environment)
+  {
+    Occlusion = FRoomOcclusion();
+    Occlusion.Environment = Environment;
+  }
+  return Occlusion;
+}
+
+void ApplyOcclusion(UWorldEnvironment* Environment)
+{
+  const FRoomOcclusion& Occlusion = OcclusionOf(Environment);
+  Environment->PostProcess.AmbientOcclusion = Occlusion.Settings + Occlusion.Panel;
+}
+
 /** (radius, strength): the strength is the ambient-occlusion darkening of the picture. */
 void Hbaoset(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(1);
+    OcclusionOf(Environment).Settings = Call.GetParam<float>(1);
+    ApplyOcclusion(Environment);
   }
 }
 
-/** Clouds, the sky colour as linear RGB with alpha, saturation, contrast, exposure (stops, the
- *  panel's value minus 1), vignette and ambient occlusion. */
+/** The scene parameter panel's values, each a change to the room's own look, so that the panel's
+ *  values before it has loaded any (all 0) leave the room as it is drawn: clouds thinned by the
+ *  first value and brightened by the second; the sky colour (linear RGB with alpha) read as hue,
+ *  saturation and value turns the sky's hue by that many degrees and scales its saturation and
+ *  brightness; saturation and contrast added to the picture's own; the exposure (the panel's value
+ *  minus 1) plus 1 in stops; vignette; ambient occlusion added to the settings' strength. */
 void SceneReference(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
+    const FRenderPostProcess Own;
     Environment->ThinClouds = Call.GetParam<float>(0);
-    Environment->CloudsLight = Call.GetParam<float>(1);
-    Environment->SkyTint = FLinearColor(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
-                                        Call.GetParam<float>(5));
-    Environment->PostProcess.Saturation = Call.GetParam<float>(6);
-    Environment->PostProcess.Contrast = Call.GetParam<float>(7);
-    Environment->PostProcess.Exposure = Call.GetParam<float>(8);
-    Environment->PostProcess.Vignette = Call.GetParam<float>(9);
-    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(10);
+    Environment->CloudsLight = GRoomCloudsLight + Call.GetParam<float>(1);
+    Environment->SkyShift = FLinearColor(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
+                                         Call.GetParam<float>(5))
+                                .LinearRGBToHSV();
+    Environment->PostProcess.Saturation = Own.Saturation + Call.GetParam<float>(6);
+    Environment->PostProcess.Contrast = Own.Contrast + Call.GetParam<float>(7);
+    Environment->PostProcess.Exposure = Own.Exposure + Call.GetParam<float>(8) + 1.0f;
+    Environment->PostProcess.Vignette = Own.Vignette + Call.GetParam<float>(9);
+    OcclusionOf(Environment).Panel = Call.GetParam<float>(10);
+    ApplyOcclusion(Environment);
   }
 }
 
@@ -88,9 +126,12 @@ void RecoveryDefault(const FScriptCall& Call)
     Environment->SetDayTime(12.0f);
     Environment->SetWeather(0);
     Environment->ThinClouds = 0.0f;
-    Environment->CloudsLight = 5.0f;
+    Environment->CloudsLight = GRoomCloudsLight;
     Environment->SkyTint = FLinearColor::White;
+    Environment->SkyShift = FLinearColor(0.0f, 1.0f, 1.0f, 1.0f);
     Environment->PostProcess = FRenderPostProcess();
+    OcclusionOf(Environment).Panel = 0.0f;
+    ApplyOcclusion(Environment);
   }
 }
 

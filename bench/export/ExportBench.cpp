@@ -88,19 +88,6 @@ struct FBench
     std::ofstream(Content / "Config" / "vr_setting.data")
         << R"({"HideHelp": true, "ExportVideo_Path": ")" << Videos.string()
         << R"(", "Rendering_Value": 100, "LightAO_Value": 2, "OpenLevelName": "Map_Room"})";
-    // The export drives the game's own character class.
-    std::string Project;
-    {
-      std::ifstream In(Content / "ProjectSettings.json");
-      Project.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
-    const std::string Pawn = "\"/Script/VR.VRCharacter\"";
-    if (Project.find(Pawn) != std::string::npos)
-    {
-      Project.replace(Project.find(Pawn), Pawn.size(), "\"/Script/VR.NewVRCharacter\"");
-      std::ofstream(Content / "ProjectSettings.json") << Project;
-    }
-
     FPaths::SetGameContentDir(FromUtf8(Content.string() + "/"));
     FPlatformProcess::SetHeadless(true);
     UObjectInitialize();
@@ -129,7 +116,6 @@ struct FBench
     }
     Bar = Controller->HUDWidget->ExportVideoWidget;
     Character = Controller->VRCharacter;
-    Controller->RecoveryDefault();
     return Bar.IsValid();
   }
 

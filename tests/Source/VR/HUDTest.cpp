@@ -610,11 +610,8 @@ TEST_F(FHUDTest, FullScreenTakesTheLargestModeAndTheWindowTheUserSettingsSize)
 
 TEST_F(FHUDTest, EscapeOnTheWalkingCharacterLeavesFullScreenEachTime)
 {
-  std::string Project = ReadContentFile("ProjectSettings.json");
-  const std::string Pawn = "/Script/VR.VRCharacter";
-  Project.replace(Project.find(Pawn), Pawn.size(), "/Script/VR.NewVRCharacter");
-  WriteContentFile("ProjectSettings.json", Project);
   Start("Map_HudBare");
+  ASSERT_NE(Controller()->VRCharacter, nullptr);
   SVRScreenOption& Bar = ToolBar();
   UGameUserSettings* UserSettings = GEngine->GetGameUserSettings();
   for (int32 Press = 0; Press < 2; ++Press)
@@ -968,10 +965,11 @@ TEST_F(FHUDTest, TheControllersUncalledOperationsReachTheirActors)
 TEST_F(FHUDTest, TheDemoRoomAnswersTheViewerTools)
 {
   Start("Map_Room");
-  // The scene parameter panel hands its start values (all 0) to the room when the HUD is built;
-  // the room's own defaults come back first, so each tool's change is seen against them.
-  Controller()->RecoveryDefault();
+  // The scene parameter panel's start values leave the room's own look, against which each
+  // tool's change is seen.
   UWorldEnvironment* Environment = UWorldEnvironment::Get(World());
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 1.0f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, 0.0f);
   const float Yaw = Controller()->GetControlRotation().Yaw;
   ASSERT_TRUE(Driver->Click(*ToolBar().JinTouButton));
   EXPECT_NEAR(FMath::Fmod(Controller()->GetControlRotation().Yaw - Yaw + 360.0f, 360.0f), 90.0f, 1e-3f);

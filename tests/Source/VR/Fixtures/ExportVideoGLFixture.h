@@ -133,15 +133,6 @@ protected:
     std::ofstream(Content / "Config" / "vr_setting.data")
         << R"({"HideHelp": true, "ExportVideo_Path": ")" << ExportFolder
         << R"(", "Screenshot_Width": 320, "Screenshot_Height": 180, "Rendering_Value": 100, "LightAO_Value": 2, "OpenLevelName": "Map_Room"})";
-    std::string Project;
-    {
-      std::ifstream In(Content / "ProjectSettings.json");
-      Project.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
-    const std::string Pawn = "\"/Script/VR.VRCharacter\"";
-    ASSERT_NE(Project.find(Pawn), std::string::npos);
-    Project.replace(Project.find(Pawn), Pawn.size(), "\"/Script/VR.NewVRCharacter\"");
-    std::ofstream(Content / "ProjectSettings.json") << Project;
 
     FModuleManager::Get().LoadModule(FName(TEXT("Renderer")));
     Driver = MakeUnique<FSlateTestDriver>(FVector2D(1920.0f, 1080.0f));
@@ -160,8 +151,6 @@ protected:
     Character = Controller->VRCharacter;
     ASSERT_TRUE(Bar.IsValid());
     ASSERT_NE(Character, nullptr);
-    // Without a web service the room keeps the parameter panel's start look: its own comes back.
-    Controller->RecoveryDefault();
     Bar->Open(0, 0);
     Driver->Tick();
   }
