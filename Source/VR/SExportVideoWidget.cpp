@@ -181,7 +181,6 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
     ]
   ];
 
-  // The stop button ends a running export, which this bar does not run yet: it stays unbound.
   SAssignNew(ProgressDialogContent, SBox)
   [
     SNew(SOverlay)
