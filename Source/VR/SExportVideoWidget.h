@@ -30,13 +30,14 @@ extern UTextureRenderTargetCube* GExportCubeTarget;
 /** The estimated progress of a panoramic encoding, from 0.8 upward. */
 extern float GExportProgress;
 
-/** Texts the export dialog shows at the end of an export. */
+/** Texts of the export dialog. */
 namespace ExportVideoText
 {
 extern const TCHAR* const Success;
 extern const TCHAR* const EncoderFailed;
 extern const TCHAR* const EncoderEnded;
 extern const TCHAR* const NoVideo;
+extern const TCHAR* const Exporting;
 }  // namespace ExportVideoText
 
 /** Calls the level function "HiddenMesh" with bHidden on the first actor of World that offers it;
