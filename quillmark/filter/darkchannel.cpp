@@ -140,25 +140,36 @@ cv::Mat GuidedStraight(const cv::Mat& transmission, const cv::Mat& guide, int ra
   return result;
 }
 
-// BoxMean of a one-channel double image worked as OpenCV's box filter works it, value for value,
-// on several threads: the sums along the rows (mirrored at the ends, running from the left, or
-// added up directly for windows of 3 and 5) in stripes of rows, then the running sums down the
-// columns, over all rows, in stripes of columns.
-cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
-  const int rows = image.rows, cols = image.cols;
+// BoxMean of one-channel double images of one size, each worked as OpenCV's box filter works it,
+// value for value, all of them side by side on several threads: the sums along the rows (mirrored
+// at the ends, running from the left, or added up directly for windows of 3 and 5) in stripes of
+// rows, then the running sums down the columns, over all rows, in stripes of columns.
+std::vector<cv::Mat> BoxMeansFast(const std::vector<const cv::Mat*>& images, int radius) {
+  const int count = static_cast<int>(images.size());
+  const int rows = images[0]->rows, cols = images[0]->cols;
   const int size = 2 * radius + 1;
   const double scale = 1. / (size * size);
-  cv::Mat rowSums(rows, cols, CV_64F);
-  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
-    std::vector<double> extended(static_cast<size_t>(cols + 2 * radius));
-    std::vector<int> source(extended.size());
-    for (int x = 0; x < int(source.size()); ++x)
-      source[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_REFLECT);
+  std::vector<cv::Mat> rowSums(images.size()), means(images.size());
+  for (int i = 0; i < count; ++i) {
+    rowSums[size_t(i)].create(rows, cols, CV_64F);
+    means[size_t(i)].create(rows, cols, CV_64F);
+  }
+  std::vector<int> sourceColumn(static_cast<size_t>(cols + 2 * radius));
+  for (int x = 0; x < int(sourceColumn.size()); ++x)
+    sourceColumn[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_REFLECT);
+  constexpr int kStripeRows = 32;
+  const int rowStripes = (rows + kStripeRows - 1) / kStripeRows;
+  ForTasks(count * rowStripes, Schedule::Fast, [&](int task) {
+    const cv::Mat& image = *images[size_t(task % count)];
+    cv::Mat& sums = rowSums[size_t(task % count)];
+    const int begin = (task / count) * kStripeRows;
+    const int end = std::min(rows, begin + kStripeRows);
+    std::vector<double> extended(sourceColumn.size());
     for (int y = begin; y < end; ++y) {
       const double* in = image.ptr<double>(y);
-      for (size_t x = 0; x < extended.size(); ++x) extended[x] = in[source[x]];
+      for (size_t x = 0; x < extended.size(); ++x) extended[x] = in[sourceColumn[x]];
       const double* e = extended.data();
-      double* d = rowSums.ptr<double>(y);
+      double* d = sums.ptr<double>(y);
       if (size == 3) {
         for (int x = 0; x < cols; ++x) d[x] = e[x] + e[x + 1] + e[x + 2];
       } else if (size == 5) {
@@ -174,17 +185,21 @@ cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
       }
     }
   });
-  cv::Mat mean(rows, cols, CV_64F);
   std::vector<int> sourceRow(static_cast<size_t>(rows + 2 * radius));
   for (int y = 0; y < int(sourceRow.size()); ++y)
     sourceRow[size_t(y)] = cv::borderInterpolate(y - radius, rows, cv::BORDER_REFLECT);
   // Wide stripes read the rows' sums in long runs; about four a thread share the work out.
-  const int stripeColumns = std::max(16, cols / (4 * std::max(cv::getNumThreads(), 1)));
-  ForRows(cols, Schedule::Fast, Stripes::OfRows(stripeColumns), [&](int first, int last) {
-    const int width = last - first;
+  const int stripeColumns =
+      std::max(16, cols * count / (4 * std::max(cv::getNumThreads(), 1)));
+  const int columnStripes = (cols + stripeColumns - 1) / stripeColumns;
+  ForTasks(count * columnStripes, Schedule::Fast, [&](int task) {
+    const cv::Mat& sums = rowSums[size_t(task % count)];
+    cv::Mat& mean = means[size_t(task % count)];
+    const int first = (task / count) * stripeColumns;
+    const int width = std::min(cols, first + stripeColumns) - first;
     std::vector<double> sum(static_cast<size_t>(width), 0.0);
     const auto row = [&](int virtualRow) {
-      return rowSums.ptr<double>(sourceRow[size_t(virtualRow)]) + first;
+      return sums.ptr<double>(sourceRow[size_t(virtualRow)]) + first;
     };
     for (int k = 0; k < size - 1; ++k) {
       const double* added = row(k);
@@ -201,7 +216,7 @@ cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
       }
     }
   });
-  return mean;
+  return means;
 }
 
 // The same steps with each box mean on several threads and the per-pixel passes in stripes of
@@ -229,10 +244,8 @@ cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius
       }
     }
   });
-  const cv::Mat meanI = BoxMeanFast(intensity, radius);
-  const cv::Mat meanP = BoxMeanFast(input, radius);
-  const cv::Mat meanII = BoxMeanFast(squares, radius);
-  const cv::Mat meanIP = BoxMeanFast(products, radius);
+  const std::vector<cv::Mat> means = BoxMeansFast({&intensity, &input, &squares, &products}, radius);
+  const cv::Mat &meanI = means[0], &meanP = means[1], &meanII = means[2], &meanIP = means[3];
   cv::Mat slope(rows, cols, CV_64F);
   cv::Mat offset(rows, cols, CV_64F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
@@ -249,8 +262,8 @@ cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius
       }
     }
   });
-  const cv::Mat meanSlope = BoxMeanFast(slope, radius);
-  const cv::Mat meanOffset = BoxMeanFast(offset, radius);
+  const std::vector<cv::Mat> smoothed = BoxMeansFast({&slope, &offset}, radius);
+  const cv::Mat &meanSlope = smoothed[0], &meanOffset = smoothed[1];
   cv::Mat result(rows, cols, CV_32F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
