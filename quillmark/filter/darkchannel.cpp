@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace quillmark {
@@ -219,33 +220,55 @@ std::vector<cv::Mat> BoxMeansFast(const std::vector<const cv::Mat*>& images, int
   return means;
 }
 
-// The same steps with each box mean on several threads and the per-pixel passes in stripes of
-// rows.
-cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
-  QM_ASSERT(guide.type() == CV_8UC1 && transmission.type() == CV_32FC1 &&
-                guide.size() == transmission.size(),
-            "RefineByGuidedFilter");
+// The guided filter's work on the guide alone: its values and their squares in double, and their
+// box means.
+struct GuideMeans {
+  cv::Mat Intensity, MeanI, MeanII;
+};
+
+GuideMeans StartGuidedFast(const cv::Mat& guide, int radius) {
+  QM_ASSERT(guide.type() == CV_8UC1, "RefineByGuidedFilter");
   const int rows = guide.rows, cols = guide.cols;
-  cv::Mat intensity(rows, cols, CV_64F), input(rows, cols, CV_64F);
-  cv::Mat squares(rows, cols, CV_64F), products(rows, cols, CV_64F);
+  cv::Mat intensity(rows, cols, CV_64F), squares(rows, cols, CV_64F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const unsigned char* g = guide.ptr<unsigned char>(y);
-      const float* t = transmission.ptr<float>(y);
       double* i = intensity.ptr<double>(y);
-      double* p = input.ptr<double>(y);
       double* ii = squares.ptr<double>(y);
-      double* ip = products.ptr<double>(y);
       for (int x = 0; x < cols; ++x) {
         i[x] = static_cast<double>(g[x]);
-        p[x] = static_cast<double>(t[x]);
         ii[x] = i[x] * i[x];
+      }
+    }
+  });
+  std::vector<cv::Mat> means = BoxMeansFast({&intensity, &squares}, radius);
+  return GuideMeans{intensity, means[0], means[1]};
+}
+
+// The same steps as GuidedStraight with the guide's part made (StartGuidedFast), each stage's box
+// means on several threads and the per-pixel passes in stripes of rows.
+cv::Mat FinishGuidedFast(const cv::Mat& transmission, const GuideMeans& started, int radius,
+                         double eps) {
+  const cv::Mat& intensity = started.Intensity;
+  QM_ASSERT(transmission.type() == CV_32FC1 && intensity.size() == transmission.size(),
+            "RefineByGuidedFilter");
+  const int rows = intensity.rows, cols = intensity.cols;
+  cv::Mat input(rows, cols, CV_64F), products(rows, cols, CV_64F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const float* t = transmission.ptr<float>(y);
+      const double* i = intensity.ptr<double>(y);
+      double* p = input.ptr<double>(y);
+      double* ip = products.ptr<double>(y);
+      for (int x = 0; x < cols; ++x) {
+        p[x] = static_cast<double>(t[x]);
         ip[x] = i[x] * p[x];
       }
     }
   });
-  const std::vector<cv::Mat> means = BoxMeansFast({&intensity, &input, &squares, &products}, radius);
-  const cv::Mat &meanI = means[0], &meanP = means[1], &meanII = means[2], &meanIP = means[3];
+  const std::vector<cv::Mat> means = BoxMeansFast({&input, &products}, radius);
+  const cv::Mat &meanI = started.MeanI, &meanP = means[0], &meanII = started.MeanII,
+                &meanIP = means[1];
   cv::Mat slope(rows, cols, CV_64F);
   cv::Mat offset(rows, cols, CV_64F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
@@ -302,8 +325,9 @@ cv::Mat DarkChannelTransmission(const cv::Mat& hazy, const cv::Vec3f& airlight, 
 
 cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, int radius,
                              double eps, Schedule schedule) {
-  return schedule == Schedule::Straight ? GuidedStraight(transmission, guide, radius, eps)
-                                        : GuidedFast(transmission, guide, radius, eps);
+  if (schedule == Schedule::Straight) return GuidedStraight(transmission, guide, radius, eps);
+  QM_ASSERT(guide.size() == transmission.size(), "RefineByGuidedFilter");
+  return FinishGuidedFast(transmission, StartGuidedFast(guide, radius), radius, eps);
 }
 
 cv::Mat BrightnessCurve(const cv::Mat& image, float brighten, Schedule schedule) {
@@ -320,15 +344,28 @@ cv::Mat BrightnessCurve(const cv::Mat& image, float brighten, Schedule schedule)
 
 namespace {
 
-// The pipeline both exports share; `refine` takes the transmission and the grey guide.
+// The pipeline both exports share; `refine` takes the transmission and the grey guide, and
+// `beside` (when given) works on the grey guide beside the airlight, whose sort runs on one
+// thread.
 template <class Refine>
 cv::Mat DarkChannelPipeline(const cv::Mat& hazy, int radius, float exponent, float brighten,
-                            Refine&& refine) {
+                            Refine&& refine,
+                            const std::function<void(const cv::Mat&)>& beside = {}) {
   const cv::Mat continuous = hazy.clone();
-  const cv::Vec3f airlight = DarkChannelAirlight(continuous, radius);
-  const cv::Mat transmission = DarkChannelTransmission(hazy, airlight, radius);
   cv::Mat grey;
   cv::cvtColor(hazy, grey, cv::COLOR_BGR2GRAY);
+  cv::Vec3f airlight;
+  if (beside) {
+    ForTasks(2, Schedule::Fast, [&](int task) {
+      if (task == 0)
+        airlight = DarkChannelAirlight(continuous, radius);
+      else
+        beside(grey);
+    });
+  } else {
+    airlight = DarkChannelAirlight(continuous, radius);
+  }
+  const cv::Mat transmission = DarkChannelTransmission(hazy, airlight, radius);
   const cv::Mat refined = refine(transmission, grey);
   const cv::Mat scene = RecoverRadiance(hazy, refined, airlight, exponent, kTransmissionFloor);
   return BrightnessCurve(scene, brighten);
@@ -352,10 +389,13 @@ cv::Mat DarkChannelDeHaze(const cv::Mat& hazy, int radius, int guidedRadius, dou
   QM_ASSERT(guidedRadius >= 0 && guidedRadius <= kMaxGuidedRadius, "DarkChannelDeHaze");
   QM_ASSERT(KernelFits(2.0 * guidedRadius + 1.0, hazy), "DarkChannelDeHaze");
   QM_ASSERT(eps >= 0, "DarkChannelDeHaze");
-  return DarkChannelPipeline(hazy, radius, exponent, brighten,
-                             [&](const cv::Mat& transmission, const cv::Mat& grey) {
-                               return RefineByGuidedFilter(transmission, grey, guidedRadius, eps);
-                             });
+  GuideMeans guide;
+  return DarkChannelPipeline(
+      hazy, radius, exponent, brighten,
+      [&](const cv::Mat& transmission, const cv::Mat&) {
+        return FinishGuidedFast(transmission, guide, guidedRadius, eps);
+      },
+      [&](const cv::Mat& grey) { guide = StartGuidedFast(grey, guidedRadius); });
 }
 
 }  // namespace
