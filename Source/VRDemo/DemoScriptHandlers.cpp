@@ -2,6 +2,7 @@
 // scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
 // resets them, and its character switch makes the player's character fly or walk; the functions
 // the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
+#include "Async/TaskGraph.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
@@ -120,6 +121,49 @@ void HiddenMesh(const FScriptCall& Call)
   }
 }
 
+/** The panorama being taken. The saved-screenshot notice has one listener: while a panorama's
+ *  picture is awaited the demo listens there, keeping the one from before, and gives it back once
+ *  the picture is written or its request is gone without one. */
+struct FPendingPanorama
+{
+  /** The world's view is in panorama mode for a picture not written yet. */
+  bool bViewOn = false;
+  /** The demo's listener is in the notice's slot; Previous is the one it replaced. */
+  bool bListening = false;
+  FOnScreenshotSaved Previous;
+  TWeakObjectPtr<UWorldEnvironment> Environment;
+};
+FPendingPanorama GPendingPanorama;
+
+void EndPanoramaView()
+{
+  GPendingPanorama.bViewOn = false;
+  if (UWorldEnvironment* Environment = GPendingPanorama.Environment.Get())
+  {
+    Environment->StopPanorama();
+  }
+  GPendingPanorama.Environment.Reset();
+}
+
+/** Once a frame while the demo listens: a picture that will not come (the draw or the write
+ *  failed, no viewport took the request, the level went) must not leave the view a panorama. */
+void WatchPanoramaRequest()
+{
+  if (GPendingPanorama.bViewOn && GIsHighResScreenshot && GPendingPanorama.Environment.IsValid())
+  {
+    AsyncTask(ENamedThreads::GameThread, &WatchPanoramaRequest);
+    return;
+  }
+  if (GPendingPanorama.bViewOn)
+  {
+    UE_LOG(LogDemoContent, Warning, TEXT("CapturePanoImage: no picture was written; the panorama view is off again"));
+    EndPanoramaView();
+  }
+  // Given back here, never from inside the notice, so that no listener replaces itself while it runs.
+  GPendingPanorama.bListening = false;
+  FHighResScreenshotCapture::OnScreenshotSaved() = std::move(GPendingPanorama.Previous);
+}
+
 /** The panorama: the world environment's panorama view on, one 2:1 high-resolution screenshot
  *  (numbered when it is written), and the view off again once that picture is written. */
 void CapturePanoImage(const FScriptCall& Call)
@@ -132,20 +176,21 @@ void CapturePanoImage(const FScriptCall& Call)
     return;
   }
   Environment->StartPanorama();
-  // The notice of the written picture turns the view off, then goes back to whoever listened before.
-  FOnScreenshotSaved Previous = FHighResScreenshotCapture::OnScreenshotSaved();
-  const TWeakObjectPtr<UWorldEnvironment> WeakEnvironment(Environment);
-  FHighResScreenshotCapture::OnScreenshotSaved().BindLambda([WeakEnvironment, Previous](const FString& Path) {
-    if (UWorldEnvironment* Env = WeakEnvironment.Get())
-    {
-      Env->StopPanorama();
-    }
-    // Restoring the old listener destroys this one: keep what is needed on the stack first.
-    const FOnScreenshotSaved Restored = Previous;
-    const FString SavedPath = Path;
-    FHighResScreenshotCapture::OnScreenshotSaved() = Restored;
-    Restored.ExecuteIfBound(SavedPath);
-  });
+  GPendingPanorama.bViewOn = true;
+  GPendingPanorama.Environment = Environment;
+  if (!GPendingPanorama.bListening)
+  {
+    GPendingPanorama.bListening = true;
+    GPendingPanorama.Previous = std::move(FHighResScreenshotCapture::OnScreenshotSaved());
+    FHighResScreenshotCapture::OnScreenshotSaved().BindLambda([](const FString& Path) {
+      if (GPendingPanorama.bViewOn)
+      {
+        EndPanoramaView();
+      }
+      GPendingPanorama.Previous.ExecuteIfBound(Path);
+    });
+    AsyncTask(ENamedThreads::GameThread, &WatchPanoramaRequest);
+  }
   Controller->ConsoleCommand(TEXT("HighResShot 2048x1024"));
 }
 
