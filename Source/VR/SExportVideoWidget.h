@@ -161,6 +161,8 @@ public:
   int32 ExportHeight = 0;
   /** Panoramic: screenshots asked for in this export; the next frame file's number. */
   int32 CapturedFrames = 0;
+  /** Progress updates of this export applied on the game thread. */
+  int32 FramesShown = 0;
   /** Panoramic: when the last screenshot was asked for. */
   double FrameRequestTime = 0.0;
   /** Panoramic: this export made temp/, so its end may remove it. */

@@ -134,6 +134,7 @@ FReply SExportVideoWidget::OnStartClicked()
     return FReply::Handled();
   }
   CapturedFrames = 0;
+  FramesShown = 0;
   bEncoderConnected = false;
   bEncoderStalled = false;
   if (!(ExportMode == 1 ? StartPanoramaCapture() : StartOrdinaryEncoder()))
@@ -338,6 +339,7 @@ void SExportVideoWidget::RunExportThread()
       const TSharedPtr<SExportVideoWidget> Bar = WeakSelf.Pin();
       if (Bar.IsValid() && Bar->ExportGeneration == Generation && !Bar->bStopped && Bar->bExportActive)
       {
+        ++Bar->FramesShown;
         Bar->ShowProgress(Fraction, Percent, Key, Color);
       }
     });

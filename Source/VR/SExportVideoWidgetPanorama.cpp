@@ -169,8 +169,8 @@ void SExportVideoWidget::TickPanoramaCapture(ANewVRCharacter& Character)
     }
     return;
   }
-  // Each frame is counted by the worker before the next is asked for.
-  if (QueuedFrames.load() > 0)
+  // Each frame is counted by the worker, and its progress shown, before the next is asked for.
+  if (QueuedFrames.load() > 0 || FramesShown < CapturedFrames)
   {
     return;
   }

@@ -91,30 +91,37 @@ TEST_F(FExportPanoramaGLTest, LowQualityMakesA2048VideoFromFramesItDeletesAfterw
   }
   EXPECT_TRUE(bRedKeyOne);
 
-  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
-  EXPECT_EQ(Status(), Success);
-  EXPECT_FALSE(fs::exists(Temp()));
-  ASSERT_EQ(Mp4s().size(), 1u);
-  const std::string Info = Probe(Mp4s()[0]);
-  for (const std::string& Expected : {std::string("width=2048"), std::string("height=1024"),
-                                      "nb_read_frames=" + std::to_string(Count), std::string("level=42")})
-  {
-    EXPECT_NE(Info.find(Expected), std::string::npos) << Expected << "\n" << Info;
-  }
   // The capture's share up to 80 %, then the encoding estimate in hundredths, 85 twice.
   std::vector<int> Expected = {0, 26, 53, 80, 81, 82, 83, 84, 85, 85};
   for (int Value = 86; Value <= 99; ++Value)
   {
     Expected.push_back(Value);
   }
-  EXPECT_EQ(Lines.Texts, Percents(Expected));
-  EXPECT_TRUE(Lines.bAllOnGameThread);
+  const auto Shown = [&Lines] {
+    std::lock_guard<std::mutex> Lock(Lines.Mutex);
+    return Lines.Texts.size();
+  };
+  ASSERT_TRUE(FramesUntil([&] { return Shown() >= Expected.size() || !Bar->bExportActive; })) << Status();
   bool bBlueKeyTwo = false;
   for (const FOnScreenMessage& Message : GEngine->GetOnScreenMessages())
   {
-    bBlueKeyTwo = bBlueKeyTwo || (Message.Key == 2 && Message.DisplayColor == FColor(0, 0, 255, 255));
+    bBlueKeyTwo = bBlueKeyTwo || (Message.Key == 2 && Message.DisplayColor == FColor(0, 0, 255, 255) &&
+                                  ToUtf8(Message.Text) == "99%");
   }
   EXPECT_TRUE(bBlueKeyTwo);
+
+  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
+  EXPECT_EQ(Status(), Success);
+  EXPECT_FALSE(fs::exists(Temp()));
+  ASSERT_EQ(Mp4s().size(), 1u);
+  const std::string Info = Probe(Mp4s()[0]);
+  for (const std::string& Want : {std::string("width=2048"), std::string("height=1024"),
+                                  "nb_read_frames=" + std::to_string(Count), std::string("level=42")})
+  {
+    EXPECT_NE(Info.find(Want), std::string::npos) << Want << "\n" << Info;
+  }
+  EXPECT_EQ(Lines.Texts, Percents(Expected));
+  EXPECT_TRUE(Lines.bAllOnGameThread);
 }
 
 TEST_F(FExportPanoramaGLTest, HighQualityMakesA4096VideoAtLevel51AndAnExistingTempKeepsWhatIsNotAFrame)
