@@ -419,6 +419,11 @@ bool FRenderer::DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoi
   return true;
 }
 
+int32 FRenderer::GetInterfaceDrawCount() const
+{
+  return Impl->bPainterMade ? Impl->Painter.GetDrawCount() : 0;
+}
+
 FIntPoint FRenderer::GetSize() const
 {
   return Impl->PictureSize;

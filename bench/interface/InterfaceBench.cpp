@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -127,6 +128,14 @@ const std::filesystem::path& ContentDir()
   return Dir;
 }
 
+// CPU time of the whole process (the rasteriser's threads too), in milliseconds.
+double ProcessCpuMs()
+{
+  timespec Now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+  return Now.tv_sec * 1e3 + Now.tv_nsec / 1e6;
+}
+
 const char* const Labels[] = {"设置", "帮助", "音乐", "速度", "全屏", "窗口", "截图", "导出全景", "材质替换", "保存场景", "天气：晴",
                               "时间 12:30", "阴影强度", "环境光遮蔽", "渲染质量 100%", "返回"};
 
@@ -229,11 +238,14 @@ void InterfaceOnly(benchmark::State& State)
   TArray<FColor> Pixels;
   Renderer().DrawScene(Scene(), Camera());
   Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
+  const double Cpu = ProcessCpuMs();
   for (auto _ : State)
   {
     Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
     Renderer().ReadPixels(Pixels);
   }
+  State.counters["cpu_ms"] = (ProcessCpuMs() - Cpu) / static_cast<double>(State.iterations());
+  State.counters["draws"] = static_cast<double>(Renderer().GetInterfaceDrawCount());
 }
 
 void ReadBack(benchmark::State& State)
