@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -136,6 +137,14 @@ double ProcessCpuMs()
   return Now.tv_sec * 1e3 + Now.tv_nsec / 1e6;
 }
 
+// Counts the process's CPU time per iteration of State's loop into its "cpu_ms" counter.
+struct FCpuCounter
+{
+  benchmark::State& State;
+  double Start = ProcessCpuMs();
+  ~FCpuCounter() { State.counters["cpu_ms"] = (ProcessCpuMs() - Start) / static_cast<double>(std::max<int64_t>(State.iterations(), 1)); }
+};
+
 const char* const Labels[] = {"设置", "帮助", "音乐", "速度", "全屏", "窗口", "截图", "导出全景", "材质替换", "保存场景", "天气：晴",
                               "时间 12:30", "阴影强度", "环境光遮蔽", "渲染质量 100%", "返回"};
 
@@ -208,6 +217,7 @@ void World(benchmark::State& State)
   // One frame first: the scene's meshes uploaded, the targets made.
   Renderer().DrawScene(Scene(), Camera());
   Renderer().ReadPixels(Pixels);
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().DrawScene(Scene(), Camera());
@@ -238,13 +248,12 @@ void InterfaceOnly(benchmark::State& State)
   TArray<FColor> Pixels;
   Renderer().DrawScene(Scene(), Camera());
   Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
-  const double Cpu = ProcessCpuMs();
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
     Renderer().ReadPixels(Pixels);
   }
-  State.counters["cpu_ms"] = (ProcessCpuMs() - Cpu) / static_cast<double>(State.iterations());
   State.counters["draws"] = static_cast<double>(Renderer().GetInterfaceDrawCount());
 }
 
@@ -252,6 +261,7 @@ void ReadBack(benchmark::State& State)
 {
   TArray<FColor> Pixels;
   Renderer().DrawScene(Scene(), Camera());
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().ReadPixels(Pixels);

@@ -192,6 +192,11 @@ const FGLInterfacePainter::FImage* FGLInterfacePainter::FindImage(const FString&
   }
   Image.Width = Wrapper->GetWidth();
   Image.Height = Wrapper->GetHeight();
+  Image.bOpaque = true;
+  for (int32 Alpha = 3; Alpha < Raw->Num() && Image.bOpaque; Alpha += 4)
+  {
+    Image.bOpaque = (*Raw)[Alpha] == 255;
+  }
   glGenTextures(1, &Image.Texture);
   glBindTexture(GL_TEXTURE_2D, Image.Texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -256,7 +261,7 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
 
 bool FGLInterfacePainter::FState::operator==(const FState& Other) const
 {
-  return Texture == Other.Texture && Fill == Other.Fill && std::equal(Scissor, Scissor + 4, Other.Scissor);
+  return Texture == Other.Texture && Fill == Other.Fill && bOpaque == Other.bOpaque && std::equal(Scissor, Scissor + 4, Other.Scissor);
 }
 
 bool FGLInterfacePainter::FPixelRect::Overlaps(const FPixelRect& Other) const
@@ -372,6 +377,7 @@ void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FState
     State.Texture = Image->Texture;
     State.Fill = Textured;
   }
+  State.bOpaque = Color[3] >= 1.0f && (!Image || Image->bOpaque);
   BeginElement(State);
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
@@ -455,7 +461,9 @@ void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const F
   {
     return;
   }
-  BeginElement(Clip);
+  FState State = Clip;
+  State.bOpaque = std::all_of(Stops.begin(), Stops.end(), [](const FSlateGradientStop& Stop) { return Stop.Color.A >= 1.0f; });
+  BeginElement(State);
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
   const FVector2D Size = Element.GetSize();
@@ -517,7 +525,9 @@ void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FSta
   const TArray<FVector2D>& Points = Element.GetPoints();
   float C[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, C);
-  BeginElement(Clip);
+  FState State = Clip;
+  State.bOpaque = C[3] >= 1.0f;
+  BeginElement(State);
   const float Half = std::max(0.5f, Element.GetThickness() * 0.5f);
   const FVector2D Base = Element.GetPosition() - DrawOrigin;
   for (int32 Index = 0; Index + 1 < Points.Num(); ++Index)
@@ -565,6 +575,17 @@ void FGLInterfacePainter::Flush()
     if (!Bound || !std::equal(State.Scissor, State.Scissor + 4, Bound->Scissor))
     {
       glScissor(State.Scissor[0], State.Scissor[1], State.Scissor[2], State.Scissor[3]);
+    }
+    if (!Bound || State.bOpaque != Bound->bOpaque)
+    {
+      if (State.bOpaque)
+      {
+        glDisable(GL_BLEND);
+      }
+      else
+      {
+        glEnable(GL_BLEND);
+      }
     }
     if (!Bound || State.Texture != Bound->Texture)
     {

@@ -49,12 +49,13 @@ private:
   {
     float X, Y, U, V, R, G, B, A;
   };
-  /** What one draw call binds: its program, its texture (an image, or the atlas) and its
-   *  scissor rectangle. */
+  /** What one draw call binds: its program, its texture (an image, or the atlas), its scissor
+   *  rectangle, and whether it blends (what covers its pixels fully is written without). */
   struct FState
   {
     GLuint Texture = 0;
     EFill Fill = Solid;
+    bool bOpaque = false;
     int32 Scissor[4] = {0, 0, 0, 0};
     bool operator==(const FState& Other) const;
   };
@@ -83,6 +84,8 @@ private:
     GLuint Texture = 0;
     int32 Width = 0;
     int32 Height = 0;
+    /** Every pixel's alpha is full. */
+    bool bOpaque = false;
   };
   /** A corner of a quad: where it is, where it samples, its colour. */
   struct FCorner
