@@ -392,3 +392,60 @@ TEST_F(InterfacePainterGLTest, PaintersOrderIsKeptAcrossTextures)
   EXPECT_TRUE(IsMostly(Picture.At(145, 40), 'R')) << Picture.At(145, 40);
   EXPECT_GT(WhiteIn(150, 100, 210, 135), 30) << "the second text over the second blue brush";
 }
+
+// Over a red backdrop: what is opaque covers it with its own colour, what is translucent (by its
+// tint, its image's alpha or a gradient stop) lets it through.
+TEST_F(InterfacePainterGLTest, TranslucentElementsBlendAndOpaqueOnesCover)
+{
+  WriteImage("Images/Opaque.png", 8, FColor(0, 0, 255, 255));
+  WriteImage("Images/Half.png", 8, FColor(0, 0, 255, 128));
+  FSlateBrush Plain;
+  Plain.DrawAs = ESlateBrushDrawType::Box;
+  const FSlateBrush Opaque = ImageBrush(TEXT("Images/Opaque.png"));
+  const FSlateBrush Half = ImageBrush(TEXT("Images/Half.png"));
+  struct FCase
+  {
+    const char* Name;
+    const FSlateBrush* Brush;
+    FLinearColor Tint;
+    bool bBlends;
+  };
+  const FCase Cases[] = {
+    {"opaque tint", &Plain, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), false},
+    {"translucent tint", &Plain, FLinearColor(0.0f, 0.0f, 1.0f, 0.5f), true},
+    {"opaque image", &Opaque, FLinearColor::White, false},
+    {"translucent image", &Half, FLinearColor::White, true},
+    {"gradient", nullptr, FLinearColor(0.0f, 0.0f, 1.0f, 0.5f), true},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    FSlateWindowElementList List;
+    FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(0.0f, 0.0f), FVector2D(Width, Height)), &Plain, Everything,
+                               ESlateDrawEffect::None, FLinearColor(1.0f, 0.0f, 0.0f));
+    const FPaintGeometry Over(FVector2D(40.0f, 40.0f), FVector2D(80.0f, 60.0f));
+    if (Case.Brush)
+    {
+      FSlateDrawElement::MakeBox(List, 1, Over, Case.Brush, Everything, ESlateDrawEffect::None, Case.Tint);
+    }
+    else
+    {
+      FSlateDrawElement::MakeGradient(List, 1, Over, {FSlateGradientStop(FVector2D(0, 0), FLinearColor(0.0f, 0.0f, 1.0f)),
+                                                      FSlateGradientStop(FVector2D(80, 0), Case.Tint)},
+                                      Orient_Vertical, Everything);
+    }
+    const FPicture Picture = Paint(List);
+    ASSERT_EQ(Picture.Width, Width);
+    const FColor Inside = Picture.At(115, 70);
+    if (Case.bBlends)
+    {
+      EXPECT_GT(Inside.R, 60) << Inside;
+      EXPECT_GT(Inside.B, 60) << Inside;
+    }
+    else
+    {
+      EXPECT_EQ(Inside, FColor(0, 0, 255, 255));
+    }
+    EXPECT_EQ(Picture.At(20, 20), FColor(255, 0, 0, 255));
+  }
+}
