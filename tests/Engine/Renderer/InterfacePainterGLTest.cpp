@@ -449,3 +449,40 @@ TEST_F(InterfacePainterGLTest, TranslucentElementsBlendAndOpaqueOnesCover)
     EXPECT_EQ(Picture.At(20, 20), FColor(255, 0, 0, 255));
   }
 }
+
+// More large glyphs than the atlas holds, in one text: the atlas starts again in the middle of
+// the frame, and every character painted before that still shows its ink.
+TEST_F(InterfacePainterGLTest, ATextLargerThanTheGlyphAtlasPaintsEveryCharacter)
+{
+  const char* const Rows[] = {"的一是不了人我在有他", "这中大来上国个到说们", "为子和你地出道也时年", "得就那要下以生会自着",
+                              "去之过家学对可她里后", "小么心多天而能好都然", "没日于起还发成事只作", "当想看文无开手十用主"};
+  std::string Text;
+  for (const char* Row : Rows)
+  {
+    Text += Text.empty() ? Row : std::string("\n") + Row;
+  }
+  const FSlateFontInfo Font(NAME_None, 120);
+  const FVector2D Size = Fonts.Measure(FromUtf8(Text), Font);
+  const FIntPoint Picture(static_cast<int32>(Size.X) + 40, static_cast<int32>(Size.Y) + 40);
+  FSlateWindowElementList List;
+  FSlateDrawElement::MakeText(List, 0, FPaintGeometry(FVector2D(20.0f, 20.0f), Size), FromUtf8(Text), Font, Everything);
+  const FPicture Painted = Paint(List, Picture);
+  ASSERT_EQ(Painted.Width, Picture.X);
+  const float CellWidth = Size.X / 10.0f;
+  const float CellHeight = Size.Y / 8.0f;
+  for (int32 Row = 0; Row < 8; ++Row)
+  {
+    for (int32 Column = 0; Column < 10; ++Column)
+    {
+      int32 Ink = 0;
+      for (int32 Y = 20 + static_cast<int32>(Row * CellHeight); Y < 20 + static_cast<int32>((Row + 1) * CellHeight); ++Y)
+      {
+        for (int32 X = 20 + static_cast<int32>(Column * CellWidth); X < 20 + static_cast<int32>((Column + 1) * CellWidth); ++X)
+        {
+          Ink += Painted.At(X, Y).R > 200 ? 1 : 0;
+        }
+      }
+      EXPECT_GT(Ink, 300) << "row " << Row << ", column " << Column;
+    }
+  }
+}
