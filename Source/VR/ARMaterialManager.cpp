@@ -94,12 +94,6 @@ TMap<int32, FReadInFlight> GReadsInFlight;
 TArray<TSharedPtr<FJsonObject>> GRecordSavedEntries;
 TArray<FShownBrush> GShownBrushes;
 
-/** The parameter blocks of "SetDayTime" and "SetWeather". */
-struct FIntParms
-{
-  int32 Value = 0;
-};
-
 /** A level actor the controller keeps, however it holds it. */
 [[maybe_unused]] AActor* KeptActor(AActor* Actor)
 {
@@ -388,16 +382,6 @@ void CommitSave(const FSaveInFlight& Save)
   GSavedMaterialEntries = Save.Entries;
 }
 
-void CallDayWeatherFunction(AActor* Actor, const TCHAR* Name, int32 Value)
-{
-  if (UFunction* Function = Actor->FindFunction(FName(Name)))
-  {
-    FIntParms Parms;
-    Parms.Value = Value;
-    Actor->ProcessEvent(Function, &Parms);
-  }
-}
-
 /** Applies a configuration; with Read, what changed after that read went out is left alone. */
 bool ApplyConfigText(const FString& Text, const FReadInFlight* Read)
 {
@@ -429,8 +413,9 @@ bool ApplyConfigText(const FString& Text, const FReadInFlight* Read)
     if (GSceneConfig.IsValid() && GSceneConfig->HasField(TEXT("DayTime")) && GSceneConfig->HasField(TEXT("Weather")) &&
         DayWeatherActor)
     {
-      CallDayWeatherFunction(DayWeatherActor, TEXT("SetDayTime"), GetSceneDayTime());
-      CallDayWeatherFunction(DayWeatherActor, TEXT("SetWeather"), GetSceneWeather());
+      // Through the controller, which keeps what the level was given last (the editor gives it back).
+      GVRPlayerController->ApplyDayTime(GetSceneDayTime());
+      GVRPlayerController->ApplyWeather(GetSceneWeather());
     }
   }
 
@@ -736,6 +721,10 @@ void UARMaterialManager::OnMaterialListResponse(FHttpRequestPtr, FHttpResponsePt
     }
     GMaterialList.Add(Entry);
   }
+  if (EditorBox.IsValid())
+  {
+    EditorBox->RebuildMaterialGrid();
+  }
 }
 
 void UARMaterialManager::RequestMaterialIcons(TSharedPtr<SImage> Image, int32 Id)
@@ -886,16 +875,23 @@ void UARMaterialManager::OnSaveConfigResponse(FHttpRequestPtr, FHttpResponsePtr 
   if (!Reply.IsValid() || FServiceReply::GetNumber(*Reply, TEXT("status")) != 1.0 || !Save.bFileWritten)
   {
     UE_LOG(Lumarelle_ARMaterialManager_Error, Warning, TEXT("Material param Save Error"));
+    if (const TSharedPtr<SEditorBox> EditorBox = FindEditorBox())
+    {
+      EditorBox->ShowSaveResult(false);
+    }
     return;
   }
   // A confirmation older than one already committed would take back the later state.
-  if (SaveNumber < GLastCommittedSave)
+  if (SaveNumber >= GLastCommittedSave)
   {
-    return;
+    GLastCommittedSave = SaveNumber;
+    CommitSave(Save);
   }
-  GLastCommittedSave = SaveNumber;
-  CommitSave(Save);
   UE_LOG(Lumarelle_ARMaterialManager_Error, Warning, TEXT("Material param Save Ok"));
+  if (const TSharedPtr<SEditorBox> EditorBox = FindEditorBox())
+  {
+    EditorBox->ShowSaveResult(true);
+  }
 }
 
 void UARMaterialManager::LoadSavedConfig()

@@ -27,6 +27,23 @@ int32 FindMaterialRecord(FString Name, int32 MaterialSlot)
   return -1;
 }
 
+bool IsSafeMaterialName(const FString& Name)
+{
+  if (Name.IsEmpty() || Name.Len() > MaxMaterialNameLength)
+  {
+    return false;
+  }
+  for (int32 Index = 0; Index < Name.Len(); ++Index)
+  {
+    const TCHAR Char = Name[Index];
+    if (Char == TEXT('/') || Char == TEXT('\\') || Char == TEXT('.') || Char == TEXT(':') || Char < 0x20 || Char == 0x7F)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 FMaterialListEntry& GetMaterialListEntry(int32 Index)
 {
   return GMaterialList[Index];

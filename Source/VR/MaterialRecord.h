@@ -77,6 +77,12 @@ int32 FindMaterialRecord(FString Name, int32 MaterialSlot);
 /** The entry at Index of GMaterialList; the index must be inside the array. */
 FMaterialListEntry& GetMaterialListEntry(int32 Index);
 
+/** Whether Name (a material's asset name from the service or a saved configuration) can go into
+ *  a content path: not empty, at most MaxMaterialNameLength characters, and none of '/', '\\',
+ *  '.', ':' or a control character, so that no name reaches outside the material folder. */
+bool IsSafeMaterialName(const FString& Name);
+constexpr int32 MaxMaterialNameLength = 128;
+
 /** "DayTime" and "Weather" of the last applied scene configuration, truncated; 0 without one. */
 int32 GetSceneDayTime();
 int32 GetSceneWeather();

@@ -23,6 +23,7 @@
 #include "SARToolTipButton.h"
 #include "SDialogWidget.h"
 #include "SExportVideoSettingWidget.h"
+#include "SEditorBox.h"
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SHelpBox.h"
@@ -300,6 +301,10 @@ void SVRScreenOption::CallFirstActorFunction(const TCHAR* FunctionName) const
 
 FReply SVRScreenOption::OnSetParamClicked()
 {
+  if (HUDWidget->EditorBox->GetVisibility() == EVisibility::Visible)
+  {
+    HUDWidget->EditorBox->CloseEditor(false);
+  }
   SParamAdjust& ParamAdjust = *HUDWidget->ParamAdjustWidget;
   if (ParamAdjust.GetVisibility() == EVisibility::Hidden)
   {
@@ -321,11 +326,14 @@ FReply SVRScreenOption::OnEditorButtonClicked()
   }
   OpenEditorButton->SetVisibility(EVisibility::Hidden);
   CloseEditorButton->SetVisibility(EVisibility::Visible);
+  HUDWidget->EditorBox->OpenWithNotice();
   return FReply::Handled();
 }
 
 FReply SVRScreenOption::OnCloseEditorClicked()
 {
+  // The editor shows the open button again when it closes.
+  HUDWidget->EditorBox->OnCloseClicked();
   return FReply::Handled();
 }
 
@@ -503,38 +511,47 @@ bool SVRScreenOption::ConvertAndUploadPanorama(bool& bOutFailed)
   {
     return false;
   }
-  IImageWrapperModule& Wrappers = IImageWrapperModule::Get();
-  const IImageWrapperPtr Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
+  const IImageWrapperPtr Png = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
   const TArray<uint8>* Raw = nullptr;
   if (!Png.IsValid() || !Png->SetCompressed(PngBytes.GetData(), PngBytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw) || !Raw)
   {
     return false;
   }
   // An empty or missing JPEG would be filed as the panorama: without bytes there is no upload.
-  const IImageWrapperPtr Jpeg = Wrappers.CreateImageWrapper(EImageFormat::JPEG);
-  if (!Jpeg.IsValid() || !Jpeg->SetRaw(Raw->GetData(), Raw->Num(), Png->GetWidth(), Png->GetHeight(), ERGBFormat::BGRA, 8))
-  {
-    bOutFailed = true;
-    FailPanorama(TEXT("the JPEG encoder refused the picture"));
-    return false;
-  }
-  const TArray<uint8> JpegBytes = Jpeg->GetCompressed(0);
-  if (JpegBytes.Num() == 0)
-  {
-    bOutFailed = true;
-    FailPanorama(TEXT("the JPEG encoder gave no bytes"));
-    return false;
-  }
   // Only the extension changes: a folder whose name holds "png" stays where it is.
+  const IImageWrapperPtr Jpeg = CreatePanoramaEncoder();
   const FString JpegPath = FPaths::ChangeExtension(PanoramaFilePath, TEXT("jpg"));
-  if (!FFileHelper::SaveArrayToFile(JpegBytes, *JpegPath))
+  TArray<uint8> JpegBytes;
+  const TCHAR* Failure = nullptr;
+  if (!Jpeg.IsValid())
+  {
+    Failure = TEXT("there is no JPEG encoder");
+  }
+  else if (!Jpeg->SetRaw(Raw->GetData(), Raw->Num(), Png->GetWidth(), Png->GetHeight(), ERGBFormat::BGRA, 8))
+  {
+    Failure = TEXT("the JPEG encoder refused the picture");
+  }
+  else if ((JpegBytes = Jpeg->GetCompressed(0)).Num() == 0)
+  {
+    Failure = TEXT("the JPEG encoder gave no bytes");
+  }
+  else if (!FFileHelper::SaveArrayToFile(JpegBytes, *JpegPath))
+  {
+    Failure = TEXT("the JPEG cannot be written");
+  }
+  if (Failure)
   {
     bOutFailed = true;
-    FailPanorama(TEXT("the JPEG cannot be written"));
+    FailPanorama(Failure);
     return false;
   }
   UploadImageFile(JpegPath, FHttpRequestCompleteDelegate::CreateSP(this, &SVRScreenOption::OnPanoramaImageUploaded, PanoramaChain));
   return true;
+}
+
+IImageWrapperPtr SVRScreenOption::CreatePanoramaEncoder() const
+{
+  return IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::JPEG);
 }
 
 void SVRScreenOption::OnPanoramaImageUploaded(FHttpRequestPtr, FHttpResponsePtr Response, bool, int32 Chain)

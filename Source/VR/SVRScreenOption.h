@@ -15,6 +15,7 @@ class SHUDWidget;
 class SWebBrowser;
 class STextBlock;
 class FActiveTimerHandle;
+class IImageWrapper;
 
 /** The panorama page's viewer id: the text between the key's first and second "|" (to the end
  *  without a second "|", the whole key without any "|"). */
@@ -126,6 +127,11 @@ public:
 
   /** The column's row k top: 80 + s/2 + k s with s = 400/11, in single precision. */
   static float RowTop(int32 Row);
+
+protected:
+  /** The encoder a panorama's picture is re-encoded with: the image wrappers' JPEG one (null when
+   *  there is none). */
+  virtual TSharedPtr<IImageWrapper> CreatePanoramaEncoder() const;
 
 private:
   EActiveTimerReturnType OnPanoramaCaptured(double InCurrentTime, float InDeltaTime);

@@ -121,27 +121,13 @@ void AVRCharacter::LookUpAtRate(float Rate)
 
 void AVRCharacter::AddSpeed()
 {
-  if (SpeedFactor < 0.5f)
-  {
-    SpeedFactor = 0.5f;
-  }
-  else if (SpeedFactor < 2.0f)
-  {
-    SpeedFactor += 0.5f;
-  }
+  SpeedFactor = RaisedSpeedFactor(SpeedFactor);
   ApplySpeedFactor();
 }
 
 void AVRCharacter::LowerSpeed()
 {
-  if (SpeedFactor > 0.5f)
-  {
-    SpeedFactor -= 0.5f;
-  }
-  else if (SpeedFactor > 0.25f)
-  {
-    SpeedFactor = 0.25f;
-  }
+  SpeedFactor = LoweredSpeedFactor(SpeedFactor);
   ApplySpeedFactor();
 }
 
@@ -156,24 +142,7 @@ void AVRCharacter::ApplySpeedFactor()
   {
     return;
   }
-  int32 Level = 5;
-  if (SpeedFactor == 0.25f)
-  {
-    Level = 1;
-  }
-  else if (SpeedFactor == 0.5f)
-  {
-    Level = 2;
-  }
-  else if (SpeedFactor == 1.0f)
-  {
-    Level = 3;
-  }
-  else if (SpeedFactor == 1.5f)
-  {
-    Level = 4;
-  }
-  GVRCharacterController->HUDWidget->SpeedWidget->ShowSpeedLevel(Level);
+  GVRCharacterController->HUDWidget->SpeedWidget->ShowSpeedLevel(SpeedLevelOfFactor(SpeedFactor));
 }
 
 void AVRCharacter::OnEscapeReleased() {}
@@ -189,4 +158,39 @@ void AVRCharacter::PickMaterialUnderCursor()
 int32 AVRCharacter::GetHitMaterialIndex(const FHitResult& Hit)
 {
   return ANewVRCharacter::GetHitMaterialIndex(Hit);
+}
+
+float RaisedSpeedFactor(float Factor)
+{
+  if (Factor < 0.5f)
+  {
+    return 0.5f;
+  }
+  return Factor < 2.0f ? Factor + 0.5f : Factor;
+}
+
+float LoweredSpeedFactor(float Factor)
+{
+  if (Factor > 0.5f)
+  {
+    return Factor - 0.5f;
+  }
+  return Factor > 0.25f ? 0.25f : Factor;
+}
+
+int32 SpeedLevelOfFactor(float Factor)
+{
+  if (Factor == 0.25f)
+  {
+    return 1;
+  }
+  if (Factor == 0.5f)
+  {
+    return 2;
+  }
+  if (Factor == 1.0f)
+  {
+    return 3;
+  }
+  return Factor == 1.5f ? 4 : 5;
 }

@@ -61,6 +61,12 @@ public:
   static int32 GetHitMaterialIndex(const FHitResult& Hit);
 };
 
+/** The speed keys' steps on the grid 0.25, 0.5, 1.0, 1.5, 2.0: the factor after "AddSpeed" and
+ *  after "LowerSpeed", and the level the speed indicator shows for a factor (1 to 5). */
+float RaisedSpeedFactor(float Factor);
+float LoweredSpeedFactor(float Factor);
+int32 SpeedLevelOfFactor(float Factor);
+
 /** The first local player controller as the game's when an AVRCharacter began play; null when it
  *  was another class, and once that character ends play. */
 extern AVRPlayerController* GVRCharacterController;

@@ -77,6 +77,7 @@ void AVRPlayerController::ApplyDayTime(int32 Value)
     if (UFunction* SetDayTime = DayWeatherActor->FindFunction(FName(TEXT("SetDayTime"))))
     {
       DayWeatherActor->ProcessEvent(SetDayTime, &Value);
+      GivenDayTime = Value;
     }
   }
 }
@@ -88,6 +89,7 @@ void AVRPlayerController::ApplyWeather(int32 Value)
     if (UFunction* SetWeather = DayWeatherActor->FindFunction(FName(TEXT("SetWeather"))))
     {
       DayWeatherActor->ProcessEvent(SetWeather, &Value);
+      GivenWeather = Value;
     }
   }
 }

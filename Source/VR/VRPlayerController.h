@@ -5,6 +5,8 @@
 
 #include "VR.h"
 
+#include "Misc/Optional.h"
+
 #include "GameFramework/PlayerController.h"
 #include "SceneReferenceParams.h"
 #include "Templates/SharedPointer.h"
@@ -52,6 +54,9 @@ public:
    *  day-and-weather actor; nothing without one. */
   void ApplyDayTime(int32 Value);
   void ApplyWeather(int32 Value);
+  /** The last hour and weather given to the day-and-weather actor; unset until one is. */
+  TOptional<int32> GivenDayTime;
+  TOptional<int32> GivenWeather;
 
   /** Runs "r.ScreenPercentage <Text>" through the first player controller. */
   void ApplyScreenPercentage(FString Text);

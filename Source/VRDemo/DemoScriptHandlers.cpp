@@ -1,7 +1,9 @@
 // The script functions of the demo content. The start level's loader opens the room; the room's
-// scene actor moves the sun and sky, sets the picture's post-process and ambient occlusion, and
-// resets them, and its character switch makes the player's character fly or walk; the functions
-// the layer has nothing to act on (teleport, music, shadow scale) log what they were asked.
+// scene actor moves the sun and sky, changes the picture's post-process and ambient occlusion from
+// the room's own look, and resets them, and its character switch makes the player's character fly
+// or walk; the functions the layer has nothing to act on (teleport, music, shadow scale) log what
+// they were asked.
+#include "Async/TaskGraph.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
@@ -49,30 +51,67 @@ void SetWeather(const FScriptCall& Call)
   }
 }
 
+/** The room's own look, as its content draws it: clouds of brightness 5 and the picture as it is. */
+constexpr float GRoomCloudsLight = 5.0f;
+
+/** The room's ambient occlusion: the strength the settings give ("Hbaoset") with the scene
+ *  parameter panel's HBAO added; kept for the world being played. */
+struct FRoomOcclusion
+{
+  TWeakObjectPtr<UWorldEnvironment> Environment;
+  float Settings = 0.0f;
+  float Panel = 0.0f;
+};
+
+FRoomOcclusion& OcclusionOf(UWorldEnvironment* Environment)
+{
+  static FRoomOcclusion Occlusion;
+  if (Occlusion.Environment.Get() != Environment)
+  {
+    Occlusion = FRoomOcclusion();
+    Occlusion.Environment = Environment;
+  }
+  return Occlusion;
+}
+
+void ApplyOcclusion(UWorldEnvironment* Environment)
+{
+  const FRoomOcclusion& Occlusion = OcclusionOf(Environment);
+  Environment->PostProcess.AmbientOcclusion = Occlusion.Settings + Occlusion.Panel;
+}
+
 /** (radius, strength): the strength is the ambient-occlusion darkening of the picture. */
 void Hbaoset(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
-    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(1);
+    OcclusionOf(Environment).Settings = Call.GetParam<float>(1);
+    ApplyOcclusion(Environment);
   }
 }
 
-/** Clouds, the sky colour as linear RGB with alpha, saturation, contrast, exposure (stops, the
- *  panel's value minus 1), vignette and ambient occlusion. */
+/** The scene parameter panel's values, each a change to the room's own look, so that the panel's
+ *  values before it has loaded any (all 0) leave the room as it is drawn: clouds thinned by the
+ *  first value and brightened by the second; the sky colour (linear RGB with alpha) read as hue,
+ *  saturation and value turns the sky's hue by that many degrees and scales its saturation and
+ *  brightness; saturation and contrast added to the picture's own; the exposure (the panel's value
+ *  minus 1) plus 1 in stops; vignette; ambient occlusion added to the settings' strength. */
 void SceneReference(const FScriptCall& Call)
 {
   if (UWorldEnvironment* Environment = EnvironmentOf(Call))
   {
+    const FRenderPostProcess Own;
     Environment->ThinClouds = Call.GetParam<float>(0);
-    Environment->CloudsLight = Call.GetParam<float>(1);
-    Environment->SkyTint = FLinearColor(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
-                                        Call.GetParam<float>(5));
-    Environment->PostProcess.Saturation = Call.GetParam<float>(6);
-    Environment->PostProcess.Contrast = Call.GetParam<float>(7);
-    Environment->PostProcess.Exposure = Call.GetParam<float>(8);
-    Environment->PostProcess.Vignette = Call.GetParam<float>(9);
-    Environment->PostProcess.AmbientOcclusion = Call.GetParam<float>(10);
+    Environment->CloudsLight = GRoomCloudsLight + Call.GetParam<float>(1);
+    Environment->SkyShift = FLinearColor(Call.GetParam<float>(2), Call.GetParam<float>(3), Call.GetParam<float>(4),
+                                         Call.GetParam<float>(5))
+                                .LinearRGBToHSV();
+    Environment->PostProcess.Saturation = Own.Saturation + Call.GetParam<float>(6);
+    Environment->PostProcess.Contrast = Own.Contrast + Call.GetParam<float>(7);
+    Environment->PostProcess.Exposure = Own.Exposure + Call.GetParam<float>(8) + 1.0f;
+    Environment->PostProcess.Vignette = Own.Vignette + Call.GetParam<float>(9);
+    OcclusionOf(Environment).Panel = Call.GetParam<float>(10);
+    ApplyOcclusion(Environment);
   }
 }
 
@@ -84,9 +123,12 @@ void RecoveryDefault(const FScriptCall& Call)
     Environment->SetDayTime(12.0f);
     Environment->SetWeather(0);
     Environment->ThinClouds = 0.0f;
-    Environment->CloudsLight = 5.0f;
+    Environment->CloudsLight = GRoomCloudsLight;
     Environment->SkyTint = FLinearColor::White;
+    Environment->SkyShift = FLinearColor(0.0f, 1.0f, 1.0f, 1.0f);
     Environment->PostProcess = FRenderPostProcess();
+    OcclusionOf(Environment).Panel = 0.0f;
+    ApplyOcclusion(Environment);
   }
 }
 
@@ -120,6 +162,49 @@ void HiddenMesh(const FScriptCall& Call)
   }
 }
 
+/** The panorama being taken. The saved-screenshot notice has one listener: while a panorama's
+ *  picture is awaited the demo listens there, keeping the one from before, and gives it back once
+ *  the picture is written or its request is gone without one. */
+struct FPendingPanorama
+{
+  /** The world's view is in panorama mode for a picture not written yet. */
+  bool bViewOn = false;
+  /** The demo's listener is in the notice's slot; Previous is the one it replaced. */
+  bool bListening = false;
+  FOnScreenshotSaved Previous;
+  TWeakObjectPtr<UWorldEnvironment> Environment;
+};
+FPendingPanorama GPendingPanorama;
+
+void EndPanoramaView()
+{
+  GPendingPanorama.bViewOn = false;
+  if (UWorldEnvironment* Environment = GPendingPanorama.Environment.Get())
+  {
+    Environment->StopPanorama();
+  }
+  GPendingPanorama.Environment.Reset();
+}
+
+/** Once a frame while the demo listens: a picture that will not come (the draw or the write
+ *  failed, no viewport took the request, the level went) must not leave the view a panorama. */
+void WatchPanoramaRequest()
+{
+  if (GPendingPanorama.bViewOn && GIsHighResScreenshot && GPendingPanorama.Environment.IsValid())
+  {
+    AsyncTask(ENamedThreads::GameThread, &WatchPanoramaRequest);
+    return;
+  }
+  if (GPendingPanorama.bViewOn)
+  {
+    UE_LOG(LogDemoContent, Warning, TEXT("CapturePanoImage: no picture was written; the panorama view is off again"));
+    EndPanoramaView();
+  }
+  // Given back here, never from inside the notice, so that no listener replaces itself while it runs.
+  GPendingPanorama.bListening = false;
+  FHighResScreenshotCapture::OnScreenshotSaved() = std::move(GPendingPanorama.Previous);
+}
+
 /** The panorama: the world environment's panorama view on, one 2:1 high-resolution screenshot
  *  (numbered when it is written), and the view off again once that picture is written. */
 void CapturePanoImage(const FScriptCall& Call)
@@ -132,20 +217,21 @@ void CapturePanoImage(const FScriptCall& Call)
     return;
   }
   Environment->StartPanorama();
-  // The notice of the written picture turns the view off, then goes back to whoever listened before.
-  FOnScreenshotSaved Previous = FHighResScreenshotCapture::OnScreenshotSaved();
-  const TWeakObjectPtr<UWorldEnvironment> WeakEnvironment(Environment);
-  FHighResScreenshotCapture::OnScreenshotSaved().BindLambda([WeakEnvironment, Previous](const FString& Path) {
-    if (UWorldEnvironment* Env = WeakEnvironment.Get())
-    {
-      Env->StopPanorama();
-    }
-    // Restoring the old listener destroys this one: keep what is needed on the stack first.
-    const FOnScreenshotSaved Restored = Previous;
-    const FString SavedPath = Path;
-    FHighResScreenshotCapture::OnScreenshotSaved() = Restored;
-    Restored.ExecuteIfBound(SavedPath);
-  });
+  GPendingPanorama.bViewOn = true;
+  GPendingPanorama.Environment = Environment;
+  if (!GPendingPanorama.bListening)
+  {
+    GPendingPanorama.bListening = true;
+    GPendingPanorama.Previous = std::move(FHighResScreenshotCapture::OnScreenshotSaved());
+    FHighResScreenshotCapture::OnScreenshotSaved().BindLambda([](const FString& Path) {
+      if (GPendingPanorama.bViewOn)
+      {
+        EndPanoramaView();
+      }
+      GPendingPanorama.Previous.ExecuteIfBound(Path);
+    });
+    AsyncTask(ENamedThreads::GameThread, &WatchPanoramaRequest);
+  }
   Controller->ConsoleCommand(TEXT("HighResShot 2048x1024"));
 }
 

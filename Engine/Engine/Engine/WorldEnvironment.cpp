@@ -111,6 +111,14 @@ FLinearColor UWorldEnvironment::GetSkyColor() const
   const float CloudBrightness = std::max(CloudsLight, 1.0f) / 5.0f * (Weather == 2 ? 0.7f : 1.0f);
   const FLinearColor Clouds(CloudGrey.R * CloudBrightness, CloudGrey.G * CloudBrightness, CloudGrey.B * CloudBrightness);
   const FLinearColor Day = Mix(ClearSky, Clouds, Cover);
-  const FLinearColor Sky = Mix(NightSky, Day, Smooth(-0.1f, 0.2f, TowardsSun(DayTime).Z));
+  FLinearColor Sky = Mix(NightSky, Day, Smooth(-0.1f, 0.2f, TowardsSun(DayTime).Z));
+  if (SkyShift.R != 0.0f || SkyShift.G != 1.0f || SkyShift.B != 1.0f)
+  {
+    FLinearColor Shifted = Sky.LinearRGBToHSV();
+    Shifted.R = std::fmod(std::fmod(Shifted.R + SkyShift.R, 360.0f) + 360.0f, 360.0f);
+    Shifted.G = std::clamp(Shifted.G * SkyShift.G, 0.0f, 1.0f);
+    Shifted.B = std::max(Shifted.B * SkyShift.B, 0.0f);
+    Sky = Shifted.HSVToLinearRGB();
+  }
   return FLinearColor(Sky.R * SkyTint.R, Sky.G * SkyTint.G, Sky.B * SkyTint.B, 1.0f);
 }

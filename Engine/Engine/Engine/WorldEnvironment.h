@@ -33,6 +33,9 @@ public:
   float CloudsLight = 5.0f;
   /** Multiplies the sky's colour. */
   FLinearColor SkyTint = FLinearColor::White;
+  /** Shifts the sky's colour before the tint: R turns its hue by that many degrees, G scales its
+   *  saturation and B its brightness; (0, 1, 1) leaves it as it is. A is not used. */
+  FLinearColor SkyShift = FLinearColor(0.0f, 1.0f, 1.0f, 1.0f);
   /** The post pass (exposure in stops; saturation and contrast 1 as it
    *  is; vignette 0 to 1; ambient occlusion 0 to 4). */
   FRenderPostProcess PostProcess;

@@ -21,6 +21,7 @@
 #include "UObject/Casts.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "DemoCharacter.h"
 #include "Fixtures/GameContentFixture.h"
 #include "GameStatics.h"
 #include "NewVRCharacter.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -65,8 +67,10 @@ protected:
     Tick(5);
     Controller = Cast<AVRPlayerController>(World()->GetFirstPlayerController());
     ASSERT_NE(Controller, nullptr);
-    Character = Cast<AVRCharacter>(Controller->GetPawn());
-    ASSERT_NE(Character, nullptr);
+    Player = Cast<ACharacter>(Controller->GetPawn());
+    ASSERT_NE(Player, nullptr);
+    Character = Cast<AVRCharacter>(Player);
+    ASSERT_EQ(Character != nullptr, PawnIsKeyboardCharacter());
     ASSERT_TRUE(Controller->HUDWidget.IsValid());
   }
 
@@ -90,6 +94,8 @@ protected:
     return std::filesystem::path(VR_DEMO_CONTENT) / "../tests/Source/VR/CharacterContent";
   }
   virtual FString Level() const { return FString(); }
+  /** Whether the content's pawn is the game's keyboard character (the test content's is). */
+  virtual bool PawnIsKeyboardCharacter() const { return true; }
 
   UWorld* World() const { return GEngine->GetGameWorld(); }
   void Tick(int32 Frames)
@@ -127,7 +133,7 @@ protected:
   /** Stands the player's character a little before Panel_01, looking at it. */
   void FacePanel()
   {
-    const FVector Location(0.0f, 1000.0f, Character->GetActorLocation().Z);
+    const FVector Location(0.0f, 1000.0f, Player->GetActorLocation().Z);
     Controller->GetPawn()->SetActorLocation(Location);
     Controller->SetControlRotation(FRotator(0.0f, 90.0f, 0.0f));
     Tick(1);
@@ -143,8 +149,61 @@ protected:
     Tick(1);
   }
 
+  /** Steps through the speed levels with E and Q: the player's factor (read by Factor), its
+   *  movement's three speeds and the speed indicator follow; the indicator hides 2 s after the
+   *  last key. */
+  void CheckSpeedKeys(const std::function<float()>& Factor)
+  {
+    struct FStep
+    {
+      FKey Key;
+      float Factor;
+      int32 Level;
+    };
+    // The character starts at factor 1 with the movement's own speeds as the base.
+    const FStep Steps[] = {
+        {EKeys::E, 1.5f, 4}, {EKeys::E, 2.0f, 5}, {EKeys::E, 2.0f, 5},  {EKeys::Q, 1.5f, 4}, {EKeys::Q, 1.0f, 3},
+        {EKeys::Q, 0.5f, 2}, {EKeys::Q, 0.25f, 1}, {EKeys::Q, 0.25f, 1}, {EKeys::E, 0.5f, 2},
+    };
+    const UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
+    const float BaseWalk = Movement->MaxWalkSpeed;
+    const float BaseFly = Movement->MaxFlySpeed;
+    const float BaseSwim = Movement->MaxSwimSpeed;
+    EXPECT_EQ(Factor(), 1.0f);
+    EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
+    for (const FStep& Step : Steps)
+    {
+      SCOPED_TRACE(testing::Message() << "to " << Step.Factor);
+      ASSERT_TRUE(Driver->PressKey(Step.Key));
+      Tick(1);
+      EXPECT_EQ(Factor(), Step.Factor);
+      EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, BaseWalk * Step.Factor);
+      EXPECT_FLOAT_EQ(Movement->MaxFlySpeed, BaseFly * Step.Factor);
+      EXPECT_FLOAT_EQ(Movement->MaxSwimSpeed, BaseSwim * Step.Factor);
+      EXPECT_TRUE(Driver->IsShown(Speed()));
+      Tick(1);
+      // The bar asks for 17 units a level (level 5 overhangs the 82-unit frame).
+      EXPECT_FLOAT_EQ(Speed().SpeedBarBox->GetDesiredSize().X, 17.0f * static_cast<float>(Step.Level));
+    }
+
+    // A key 1.5 s after another keeps the indicator up until 2 s after the second.
+    Tick(150);
+    EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
+    ASSERT_TRUE(Driver->PressKey(EKeys::E));
+    Tick(90);
+    ASSERT_TRUE(Driver->PressKey(EKeys::E));
+    Tick(90);
+    EXPECT_TRUE(Driver->IsShown(Speed()));
+    Tick(28);
+    EXPECT_TRUE(Driver->IsShown(Speed()));
+    Tick(2);
+    EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
+  }
+
   TUniquePtr<FSlateTestDriver> Driver;
   AVRPlayerController* Controller = nullptr;
+  /** The player's pawn; Character is the same pawn when it is the keyboard character. */
+  ACharacter* Player = nullptr;
   AVRCharacter* Character = nullptr;
 };
 
@@ -154,6 +213,8 @@ class FDemoRoomCharacterTest : public FCharacterTest
 protected:
   std::filesystem::path SourceContent() const override { return VR_DEMO_CONTENT; }
   FString Level() const override { return TEXT("/Game/Maps/Map_Room"); }
+  bool PawnIsKeyboardCharacter() const override { return false; }
+  ADemoCharacter* Demo() const { return Cast<ADemoCharacter>(Player); }
 };
 }  // namespace
 
@@ -161,27 +222,27 @@ TEST_F(FDemoRoomCharacterTest, InTheDemoRoomTheCharacterStepsOntoTheRugAndTheTab
 {
   // The table's top spans X from 220 to 340 at a height the character cannot step over; the rug
   // (2 high) lies under it from X = 155.
-  const FVector Start = Character->GetActorLocation();
+  const FVector Start = Player->GetActorLocation();
   EXPECT_NEAR(Start.X, 0.0f, 0.01f);
   EXPECT_GT(Start.Z, 96.0f);
   EXPECT_LT(Start.Z, 96.0f + 2.5f);
   ASSERT_TRUE(Driver->KeyDown(EKeys::Up));
   Tick(60);
   ASSERT_TRUE(Driver->KeyUp(EKeys::Up));
-  const FVector Stopped = Character->GetActorLocation();
+  const FVector Stopped = Player->GetActorLocation();
   EXPECT_LE(Stopped.X, 220.0f - Radius);
   EXPECT_GE(Stopped.X, 220.0f - Radius - 0.2f);
   EXPECT_GT(Stopped.Z, 2.0f + 96.0f);
   EXPECT_LT(Stopped.Z, 2.0f + 96.0f + 2.5f);
-  EXPECT_TRUE(Character->GetCharacterMovement()->IsMovingOnGround());
+  EXPECT_TRUE(Player->GetCharacterMovement()->IsMovingOnGround());
 
   // To the left the walk goes on until the cabinet against the left wall (its front at Y = -445).
   ASSERT_TRUE(Driver->KeyDown(EKeys::A));
   Tick(120);
   ASSERT_TRUE(Driver->KeyUp(EKeys::A));
-  EXPECT_LE(Character->GetActorLocation().Y, -445.0f + Radius + 0.2f);
-  EXPECT_GE(Character->GetActorLocation().Y, -445.0f + Radius);
-  EXPECT_NEAR(Character->GetActorLocation().X, Stopped.X, 0.1f);
+  EXPECT_LE(Player->GetActorLocation().Y, -445.0f + Radius + 0.2f);
+  EXPECT_GE(Player->GetActorLocation().Y, -445.0f + Radius);
+  EXPECT_NEAR(Player->GetActorLocation().X, Stopped.X, 0.1f);
 
   // The room's character switch: the second character flies level beside the table, and the
   // sofa (its seat's front at X = 355) still stops it.
@@ -194,20 +255,54 @@ TEST_F(FDemoRoomCharacterTest, InTheDemoRoomTheCharacterStepsOntoTheRugAndTheTab
   UFunction* Switch = Scene->FindFunction(TEXT("BP_ChangeCharacter"));
   ASSERT_NE(Switch, nullptr);
   Scene->ProcessEvent(Switch, nullptr);
-  EXPECT_TRUE(Character->GetCharacterMovement()->IsFlying());
-  const FVector Flying = Character->GetActorLocation();
+  EXPECT_TRUE(Player->GetCharacterMovement()->IsFlying());
+  const FVector Flying = Player->GetActorLocation();
   ASSERT_TRUE(Driver->KeyDown(EKeys::D));
   Tick(30);
   ASSERT_TRUE(Driver->KeyUp(EKeys::D));
   ASSERT_TRUE(Driver->KeyDown(EKeys::W));
   Tick(60);
   ASSERT_TRUE(Driver->KeyUp(EKeys::W));
-  EXPECT_NEAR(Character->GetActorLocation().Z, Flying.Z, 0.01f);
-  EXPECT_LE(Character->GetActorLocation().X, 355.0f - Radius);
-  EXPECT_GE(Character->GetActorLocation().X, 355.0f - Radius - 0.2f);
+  EXPECT_NEAR(Player->GetActorLocation().Z, Flying.Z, 0.01f);
+  EXPECT_LE(Player->GetActorLocation().X, 355.0f - Radius);
+  EXPECT_GE(Player->GetActorLocation().X, 355.0f - Radius - 0.2f);
   Scene->ProcessEvent(Switch, nullptr);
   Tick(60);
-  EXPECT_TRUE(Character->GetCharacterMovement()->IsMovingOnGround());
+  EXPECT_TRUE(Player->GetCharacterMovement()->IsMovingOnGround());
+}
+
+TEST_F(FDemoRoomCharacterTest, TheDemoPawnIsTheRecordingCharacterWithAViewAndTheSpeedKeys)
+{
+  // The character the camera path, the snapshots and the export work with.
+  ASSERT_NE(Demo(), nullptr);
+  EXPECT_EQ(Controller->VRCharacter, Demo());
+  EXPECT_EQ(Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight(), 96.0f);
+  ASSERT_NE(Demo()->FirstPersonCameraComponent, nullptr);
+  EXPECT_EQ(Demo()->FirstPersonCameraComponent->GetAttachParent(), Player->GetCapsuleComponent());
+  FVector Eye;
+  FRotator Look;
+  Controller->GetPlayerViewPoint(Eye, Look);
+  EXPECT_NEAR(Eye.Z, Player->GetActorLocation().Z + 64.0f, 0.01f);
+
+  // A drag over the scene turns and tilts the view.
+  const FRotator Before = Controller->GetControlRotation();
+  ASSERT_TRUE(Driver->MouseDown(FVector2D(640.0f, 360.0f), EKeys::RightMouseButton));
+  Driver->MoveMouseTo(FVector2D(680.0f, 380.0f));
+  Tick(1);
+  ASSERT_TRUE(Driver->MouseUp(FVector2D(680.0f, 380.0f), EKeys::RightMouseButton));
+  EXPECT_GT(FMath::Fmod(Controller->GetControlRotation().Yaw - Before.Yaw + 360.0f, 360.0f), 0.5f);
+  EXPECT_NE(Controller->GetControlRotation().Pitch, Before.Pitch);
+
+  // Walking with the keys while the path records: one point a frame, along the walk.
+  Demo()->SetRecordingPath(true);
+  ASSERT_TRUE(Driver->KeyDown(EKeys::S));
+  Tick(10);
+  ASSERT_TRUE(Driver->KeyUp(EKeys::S));
+  Demo()->SetRecordingPath(false);
+  ASSERT_EQ(Demo()->GetCameraPathLength(), 10);
+  EXPECT_GT(FVector::Dist(Demo()->CameraPath[0].Location, Demo()->CameraPath[9].Location), 50.0f);
+
+  CheckSpeedKeys([this] { return Demo()->SpeedFactor; });
 }
 
 TEST_F(FCharacterTest, TheKeyboardCharacterIsBuiltAndBeginsPlayAsTheEngineExpects)
@@ -268,50 +363,7 @@ TEST_F(FCharacterTest, TheForwardKeyWalksAtTheWalkSpeedUntilTheWallStopsIt)
 
 TEST_F(FCharacterTest, TheSpeedKeysStepThroughTheLevelsAndTheIndicatorHidesAfterTwoSeconds)
 {
-  struct FStep
-  {
-    FKey Key;
-    float Factor;
-    int32 Level;
-  };
-  // The character starts at factor 1 with the movement's own speeds as the base.
-  const FStep Steps[] = {
-      {EKeys::E, 1.5f, 4}, {EKeys::E, 2.0f, 5}, {EKeys::E, 2.0f, 5},  {EKeys::Q, 1.5f, 4}, {EKeys::Q, 1.0f, 3},
-      {EKeys::Q, 0.5f, 2}, {EKeys::Q, 0.25f, 1}, {EKeys::Q, 0.25f, 1}, {EKeys::E, 0.5f, 2},
-  };
-  const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-  const float BaseWalk = Movement->MaxWalkSpeed;
-  const float BaseFly = Movement->MaxFlySpeed;
-  const float BaseSwim = Movement->MaxSwimSpeed;
-  EXPECT_EQ(Character->SpeedFactor, 1.0f);
-  EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
-  for (const FStep& Step : Steps)
-  {
-    SCOPED_TRACE(testing::Message() << "to " << Step.Factor);
-    ASSERT_TRUE(Driver->PressKey(Step.Key));
-    Tick(1);
-    EXPECT_EQ(Character->SpeedFactor, Step.Factor);
-    EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, BaseWalk * Step.Factor);
-    EXPECT_FLOAT_EQ(Movement->MaxFlySpeed, BaseFly * Step.Factor);
-    EXPECT_FLOAT_EQ(Movement->MaxSwimSpeed, BaseSwim * Step.Factor);
-    EXPECT_TRUE(Driver->IsShown(Speed()));
-    Tick(1);
-    // The bar asks for 17 units a level (level 5 overhangs the 82-unit frame).
-    EXPECT_FLOAT_EQ(Speed().SpeedBarBox->GetDesiredSize().X, 17.0f * static_cast<float>(Step.Level));
-  }
-
-  // A key 1.5 s after another keeps the indicator up until 2 s after the second.
-  Tick(150);
-  EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
-  ASSERT_TRUE(Driver->PressKey(EKeys::E));
-  Tick(90);
-  ASSERT_TRUE(Driver->PressKey(EKeys::E));
-  Tick(90);
-  EXPECT_TRUE(Driver->IsShown(Speed()));
-  Tick(28);
-  EXPECT_TRUE(Driver->IsShown(Speed()));
-  Tick(2);
-  EXPECT_EQ(Speed().GetVisibility(), EVisibility::Hidden);
+  CheckSpeedKeys([this] { return Character->SpeedFactor; });
 }
 
 TEST_F(FCharacterTest, AClickPicksTheRecordOfTheSlotUnderTheCursorAndEmptySpaceClearsIt)

@@ -98,16 +98,6 @@ protected:
     std::ofstream(Content / "Config" / "vr_setting.data")
         << R"({"HideHelp": true, "ExportVideo_Path": ")" << ExportFolder
         << R"(", "Screenshot_Width": 320, "Screenshot_Height": 180, "OpenLevelName": "Map_Room"})";
-    std::string Project;
-    {
-      std::ifstream In(Content / "ProjectSettings.json");
-      Project.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
-    const std::string Pawn = "\"/Script/VR.VRCharacter\"";
-    ASSERT_NE(Project.find(Pawn), std::string::npos);
-    Project.replace(Project.find(Pawn), Pawn.size(), "\"/Script/VR.NewVRCharacter\"");
-    std::ofstream(Content / "ProjectSettings.json") << Project;
-
     FModuleManager::Get().LoadModule(FName(TEXT("Renderer")));
     Driver = MakeUnique<FSlateTestDriver>(FVector2D(1920.0f, 1080.0f));
     GEngine = NewObject<UEngine>();

@@ -66,12 +66,6 @@ protected:
   {
     FGameContentFixture::SetUp();
     CopyDemoContent();
-    // The player's character is the recording one.
-    std::string Project = ReadContentFile("ProjectSettings.json");
-    const std::string Pawn = "\"/Script/VR.VRCharacter\"";
-    ASSERT_NE(Project.find(Pawn), std::string::npos);
-    Project.replace(Project.find(Pawn), Pawn.size(), "\"/Script/VR.NewVRCharacter\"");
-    WriteContentFile("ProjectSettings.json", Project);
     WriteContentFile("Blueprints/BP_RecordHidden.json", RecordingBlueprint);
     WriteContentFile("Maps/Map_TwoHidden.json",
                      R"({"Kind": "Level", "Actors": [

@@ -295,7 +295,7 @@ TEST_F(FHUDTest, ThePanelsTakeTheirSlotsPlacesAndStartVisibilities)
   const FVector2D Scenes = Hud.ScenesTagWidget->GetDesiredSize();
   const FCase Cases[] = {
       {"ExportVideoWidget", Hud.ExportVideoWidget, 0, false, FSlateRect(0, 0, 1920, 1080)},
-      {"EditorBox", Hud.EditorBox, 1, false, FSlateRect(0, 0, Editor.X, Editor.Y)},
+      {"EditorBox", Hud.EditorBox, 1, false, FSlateRect(0, 0, Editor.X, FMath::Min(Editor.Y, 1080.0f))},
       {"ParamAdjustWidget", Hud.ParamAdjustWidget, 2, false, FSlateRect(0, 100, Params.X, 100 + Params.Y)},
       {"HelpBox", Hud.HelpBox, 3, true, FSlateRect(0, 0, 1920, 1080)},
       {"ToolColumn", Column, 4, true, FSlateRect(1620, 215, 1920, 865)},
@@ -481,6 +481,8 @@ TEST_F(FHUDTest, EachToolBarButtonHasItsEffect)
   ASSERT_TRUE(Driver->Click(*Bar.OpenEditorButton));
   EXPECT_TRUE(IsVisible(*Bar.CloseEditorButton));
   EXPECT_FALSE(IsVisible(*Bar.OpenEditorButton));
+  // The opening notice covers the screen for its second.
+  Driver->AdvanceTime(1.1);
   ASSERT_TRUE(Driver->Click(*ColumnSlot(28)));
   EXPECT_TRUE(IsVisible(*HUD().SettingWidget));
   HUD().SettingWidget->SetVisibility(EVisibility::Hidden);
@@ -608,11 +610,8 @@ TEST_F(FHUDTest, FullScreenTakesTheLargestModeAndTheWindowTheUserSettingsSize)
 
 TEST_F(FHUDTest, EscapeOnTheWalkingCharacterLeavesFullScreenEachTime)
 {
-  std::string Project = ReadContentFile("ProjectSettings.json");
-  const std::string Pawn = "/Script/VR.VRCharacter";
-  Project.replace(Project.find(Pawn), Pawn.size(), "/Script/VR.NewVRCharacter");
-  WriteContentFile("ProjectSettings.json", Project);
   Start("Map_HudBare");
+  ASSERT_NE(Controller()->VRCharacter, nullptr);
   SVRScreenOption& Bar = ToolBar();
   UGameUserSettings* UserSettings = GEngine->GetGameUserSettings();
   for (int32 Press = 0; Press < 2; ++Press)
@@ -966,10 +965,11 @@ TEST_F(FHUDTest, TheControllersUncalledOperationsReachTheirActors)
 TEST_F(FHUDTest, TheDemoRoomAnswersTheViewerTools)
 {
   Start("Map_Room");
-  // The scene parameter panel hands its start values (all 0) to the room when the HUD is built;
-  // the room's own defaults come back first, so each tool's change is seen against them.
-  Controller()->RecoveryDefault();
+  // The scene parameter panel's start values leave the room's own look, against which each
+  // tool's change is seen.
   UWorldEnvironment* Environment = UWorldEnvironment::Get(World());
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 1.0f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, 0.0f);
   const float Yaw = Controller()->GetControlRotation().Yaw;
   ASSERT_TRUE(Driver->Click(*ToolBar().JinTouButton));
   EXPECT_NEAR(FMath::Fmod(Controller()->GetControlRotation().Yaw - Yaw + 360.0f, 360.0f), 90.0f, 1e-3f);

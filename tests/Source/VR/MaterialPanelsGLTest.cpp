@@ -41,11 +41,8 @@ protected:
     }
     FString Error;
     ASSERT_NE(InstallRendererViewport(GEngine->GameViewport, false, &Error), nullptr) << ToUtf8(Error);
-    // The scene parameter panel hands its start values to the scene; the room's own look comes back.
-    ASSERT_TRUE(Controller->SceneParamsActor != nullptr);
-    AActor* Scene = &*Controller->SceneParamsActor;
-    Scene->ProcessEvent(Scene->FindFunction(FName(TEXT("BP_RecoveryDefault"))), nullptr);
-    Editor().SetVisibility(EVisibility::Visible);
+    // Opened as the tool bar's notice opens it: the scene options show the level's hour and weather.
+    Editor().OpenEditor();
     Tick(2);
   }
 

@@ -1,5 +1,6 @@
 // The panorama chain on a tool bar of its own: the failures that end the wait with the failure
-// text and no timer left, one panorama at a time, and closing while waiting.
+// text and no timer left, one panorama at a time, closing while waiting, and an encoder that
+// cannot make the JPEG.
 #include "Fixtures/GameContentFixture.h"
 #include "ARMaterialManager.h"
 #include "Async/TaskGraph.h"
@@ -225,6 +226,84 @@ TEST_F(PanoramaServiceTest, AFiledPanoramaShowsItsPageAndTheDetailGoesToTheSyste
     Bar->OnPanoramaDetailClicked();
     EXPECT_EQ(FPlatformProcess::GetLaunchedURLs().Num(), Before);
   }
+}
+
+/** An encoder that takes no pixels. */
+class FRefusingEncoder : public IImageWrapper
+{
+public:
+  bool SetCompressed(const void*, int32) override { return false; }
+  bool SetRaw(const void*, int32, int32, int32, ERGBFormat::Type, int32) override { return false; }
+  const TArray<uint8>& GetCompressed(int32) override { return Nothing; }
+  bool GetRaw(ERGBFormat::Type, int32, const TArray<uint8>*&) override { return false; }
+  int32 GetWidth() const override { return 0; }
+  int32 GetHeight() const override { return 0; }
+
+private:
+  TArray<uint8> Nothing;
+};
+
+/** The tool bar with the encoder of the test's choosing. */
+class SEncoderTestBar : public SVRScreenOption
+{
+public:
+  std::function<IImageWrapperPtr()> Encoder;
+
+protected:
+  IImageWrapperPtr CreatePanoramaEncoder() const override { return Encoder(); }
+};
+
+TEST_F(PanoramaServiceTest, AnEncoderThatMakesNoJpegEndsTheChainWithoutAnUpload)
+{
+  struct FCase { const char* Name; std::function<IImageWrapperPtr()> Encoder; };
+  const FCase Cases[] = {
+      {"no encoder", [] { return IImageWrapperPtr(); }},
+      {"the pixels are refused", [] { return IImageWrapperPtr(MakeShared<FRefusingEncoder>()); }},
+      // The image wrappers' BMP wrapper takes pixels but encodes nothing.
+      {"no bytes", [] { return IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::BMP); }},
+  };
+  TSharedPtr<SEncoderTestBar> EncoderBar;
+  Driver.SetContent(SAssignNew(EncoderBar, SEncoderTestBar));
+  Bar = EncoderBar;
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    EncoderBar->Encoder = Case.Encoder;
+    ClickAndWritePicture();
+    Driver.AdvanceTime(1.0, 0.1f);
+    EXPECT_FALSE(Bar->IsPanoramaRunning()) << "no retry: the encoder will not change its mind";
+    EXPECT_TRUE(Failed());
+    EXPECT_EQ(Bar->PanoramaCloseButton->GetVisibility(), EVisibility::Visible);
+    EXPECT_FALSE(fs::exists(TCHAR_TO_UTF8(*FPaths::ChangeExtension(Bar->PanoramaFilePath, TEXT("jpg")))));
+    Bar->OnPanoramaPanelCloseClicked();
+  }
+  // An ordinary upload afterwards is the only one the stand-in has seen.
+  const fs::path Picture = ContentDir / "plain.jpg";
+  WritePng(UTF8_TO_TCHAR(Picture.string().c_str()));
+  UploadScreenshot(UTF8_TO_TCHAR(Picture.string().c_str()));
+  ASSERT_TRUE(PumpUntil([this] { return fs::exists(ContentDir / "service-data" / "screenshots.json"); }));
+  EXPECT_EQ(std::distance(fs::directory_iterator(ContentDir / "service-data" / "uploads"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
+}
+
+// What a level change does to the tool bar, here under the sanitizers: the bar goes while its
+// upload is under way, and the reply touches nothing of it and files nothing.
+TEST_F(PanoramaServiceTest, AReplyAfterTheToolBarIsGoneDoesNothing)
+{
+  ClickAndWritePicture();
+  const fs::path Jpeg = TCHAR_TO_UTF8(*FPaths::ChangeExtension(Bar->PanoramaFilePath, TEXT("jpg")));
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(Jpeg); }));
+  const TWeakPtr<SVRScreenOption> Gone = Bar;
+  const int32 AidBefore = GPanoramaAid;
+  Bar.Reset();
+  Driver.SetContent(SNew(SBox));
+  ASSERT_FALSE(Gone.IsValid());
+  const fs::path Uploads = ContentDir / "service-data" / "uploads";
+  ASSERT_TRUE(PumpUntil([&] { return fs::is_directory(Uploads) && !fs::is_empty(Uploads); }));
+  UploadScreenshot(UTF8_TO_TCHAR(Jpeg.string().c_str()));
+  ASSERT_TRUE(PumpUntil([this] { return fs::exists(ContentDir / "service-data" / "screenshots.json"); }));
+  EXPECT_FALSE(fs::exists(ContentDir / "service-data" / "fullviews.json"));
+  EXPECT_EQ(GPanoramaAid, AidBefore);
 }
 
 TEST_F(PanoramaServiceTest, ARefusedOrUnreachableServiceEndsTheChainAndLeavesOrdinaryUploadsAlone)

@@ -371,7 +371,7 @@ protected:
 };
 
 const std::vector<float> StartValues = {0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-const std::vector<float> DemoDefaults = {0, 5, 0, 0, 1, 1, 0, 1, 1, 1, 2};
+const std::vector<float> DemoDefaults = {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
 }  // namespace
 
 TEST_F(FParamAdjustTest, ConstructionCallsTheLevelOnceAndAnEmptyServiceChangesNothing)
@@ -482,24 +482,69 @@ TEST_F(FParamAdjustTest, WithoutAReferenceActorTheFileIsWrittenAndNothingIsCalle
   EXPECT_EQ(Log.Count("could not be written to " + (ContentDir / "cli.ini").string()), 1);
 }
 
-TEST_F(FParamAdjustTest, TheDemoRoomFollowsTheRows)
+TEST_F(FParamAdjustTest, TheDemoRoomStartsAsItIsDrawnAndFollowsTheRows)
 {
   SetOpenLevelName("Map_Room");
   StartLevel();
+  AVRPlayerController* Controller = Cast<AVRPlayerController>(GEngine->GetGameWorld()->GetFirstPlayerController());
+  UWorldEnvironment* Environment = UWorldEnvironment::Get(GEngine->GetGameWorld());
+  ASSERT_NE(Environment, nullptr);
+  // The panel's start values (all 0, the sky colour hue 1) leave the room's own look: the picture
+  // as it is, the settings' ambient occlusion (none until the settings apply one), and the sky
+  // turned by one degree at most.
+  const FRenderPostProcess Own;
+  float SettingsOcclusion = 0.0f;
+  const auto ExpectOwnLook = [&](float SkyTolerance) {
+    EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, Own.Saturation);
+    EXPECT_FLOAT_EQ(Environment->PostProcess.Contrast, Own.Contrast);
+    EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, Own.Exposure);
+    EXPECT_FLOAT_EQ(Environment->PostProcess.Vignette, Own.Vignette);
+    EXPECT_FLOAT_EQ(Environment->PostProcess.AmbientOcclusion, SettingsOcclusion);
+    EXPECT_FLOAT_EQ(Environment->ThinClouds, 0.0f);
+    EXPECT_FLOAT_EQ(Environment->CloudsLight, 5.0f);
+    const FLinearColor Sky = Environment->GetSkyColor();
+    const FLinearColor Shift = Environment->SkyShift;
+    Environment->SkyShift = FLinearColor(0.0f, 1.0f, 1.0f, 1.0f);
+    const FLinearColor OwnSky = Environment->GetSkyColor();
+    Environment->SkyShift = Shift;
+    EXPECT_NEAR(Sky.R, OwnSky.R, SkyTolerance);
+    EXPECT_NEAR(Sky.G, OwnSky.G, SkyTolerance);
+    EXPECT_NEAR(Sky.B, OwnSky.B, SkyTolerance);
+  };
+  ExpectOwnLook(0.01f);
+
   ShowPanel();
+  const FLinearColor OwnSky = Environment->GetSkyColor().LinearRGBToHSV();
+  SettingsOcclusion = 1.5f;
+  Controller->ApplyLightAOValue(TEXT("1.5"));
   TypeIntoRow(8, TEXT("3"));
   TypeIntoRow(0, TEXT("0.5"));
   TypeIntoRow(2, TEXT("120"));
   TypeIntoRow(7, TEXT("0.75"));
-  const UWorldEnvironment* Environment = UWorldEnvironment::Get(GEngine->GetGameWorld());
-  ASSERT_NE(Environment, nullptr);
-  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, 2.0f);
+  TypeIntoRow(6, TEXT("0.5"));
+  TypeIntoRow(9, TEXT("1"));
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Exposure, 3.0f);
   EXPECT_FLOAT_EQ(Environment->ThinClouds, 0.5f);
-  EXPECT_FLOAT_EQ(Environment->PostProcess.Contrast, 0.75f);
-  // Hue 120 at full saturation and value is green.
-  EXPECT_NEAR(Environment->SkyTint.R, 0.0f, 1e-6f);
-  EXPECT_NEAR(Environment->SkyTint.G, 1.0f, 1e-6f);
-  EXPECT_NEAR(Environment->SkyTint.B, 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Contrast, 1.75f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.Saturation, 1.5f);
+  EXPECT_FLOAT_EQ(Environment->PostProcess.AmbientOcclusion, SettingsOcclusion + 1.0f);
+  // The sky's hue turned by 120 degrees from the start's one (thinner clouds leave more blue).
+  Environment->ThinClouds = 0.0f;
+  EXPECT_NEAR(Environment->GetSkyColor().LinearRGBToHSV().R, std::fmod(OwnSky.R + 120.0f, 360.0f), 1.5f);
+  Environment->ThinClouds = 0.5f;
+
+  // The shipped defaults bring the room's own look back exactly; so does the room's reset.
+  TSharedPtr<STextBlock> Restore;
+  for (const TSharedRef<STextBlock>& Widget : FindUnder<STextBlock>(Panel.ToSharedRef()))
+  {
+    Restore = FSlateTestDriver::GetWidgetText(*Widget) == TEXT("恢复初始") ? TSharedPtr<STextBlock>(Widget) : Restore;
+  }
+  ASSERT_TRUE(Restore.IsValid());
+  ASSERT_TRUE(Driver->Click(*Restore));
+  ExpectOwnLook(0.0f);
+  TypeIntoRow(6, TEXT("2"));
+  Controller->RecoveryDefault();
+  ExpectOwnLook(0.0f);
 }
 
 TEST_F(FParamAdjustTest, RestoringTheDefaultsLoadsAppliesAndCopiesThem)
@@ -516,7 +561,7 @@ TEST_F(FParamAdjustTest, RestoringTheDefaultsLoadsAppliesAndCopiesThem)
   const std::string WithoutHbao = SectionText("DefParam", {"0.5", "2.", "30.", "0.5", "0.75", "1.", "0.25", "1.", "1.", "2."}) + "\n\n";
   const std::vector<FCase> Cases = {
       {"shipped", true, ReadContentFile("cli.ini"), DemoDefaults,
-       SectionText("DefParam", {"0.", "5.", "0.", "0.", "1.", "1.", "0.", "1.", "1.", "1.", "2."}), nullptr},
+       SectionText("DefParam", {"0.", "0.", "0.", "1.", "1.", "1.", "0.", "0.", "0.", "0.", "0."}), nullptr},
       {"without HBAO", true, WithoutHbao, {0.5f, 2, 30, 0.5f, 0.75f, 1, 0.25f, 1, 1, 2, 0},
        SectionText("DefParam", {"0.5", "2.", "30.", "0.5", "0.75", "1.", "0.25", "1.", "1.", "2.", ""}), nullptr},
       {"no file", false, "", std::vector<float>(11, 0.0f),

@@ -119,10 +119,6 @@ protected:
     tzset();
     FGameContentFixture::SetUp();
     CopyDemoContent();
-    std::string Settings = ReadContentFile("ProjectSettings.json");
-    const std::string Pawn = "/Script/VR.VRCharacter";
-    Settings.replace(Settings.find(Pawn), Pawn.size(), "/Script/VR.NewVRCharacter");
-    WriteContentFile("ProjectSettings.json", Settings);
     WriteContentFile("Blueprints/BP_SnapshotScene.json", SceneBlueprint);
     WriteContentFile("Materials/M_SnapSurface.json",
                      R"({ "Kind": "Material", "ScalarParameters": { "sel": 0.0 }, "VectorParameters": { "BaseColor": [1, 1, 1, 1] } })");

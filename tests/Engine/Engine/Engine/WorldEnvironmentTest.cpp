@@ -2,6 +2,8 @@
 // post-pass values it gives the renderer.
 #include "Engine/WorldEnvironment.h"
 
+#include <cmath>
+
 #include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
@@ -121,6 +123,38 @@ TEST_F(FWorldEnvironmentTest, SceneParametersReachTheSkyAndThePostPass)
   EXPECT_EQ(PostProcess.AmbientOcclusion, 2.0f);
   Environment->ThinClouds = 0.0f;
   EXPECT_NEAR(Environment->GetSkyColor().B, Untinted.B * 0.5f, 1e-4f);
+}
+
+TEST_F(FWorldEnvironmentTest, TheSkyShiftTurnsTheHueAndScalesSaturationAndBrightness)
+{
+  UWorldEnvironment* Environment = UWorldEnvironment::Get(World);
+  const FLinearColor Own = Environment->GetSkyColor().LinearRGBToHSV();
+  struct FCase
+  {
+    FLinearColor Shift;
+    float Hue;
+    float Saturation;
+    float Value;
+  };
+  const FCase Cases[] = {
+      {FLinearColor(0.0f, 1.0f, 1.0f, 1.0f), Own.R, Own.G, Own.B},
+      {FLinearColor(180.0f, 1.0f, 1.0f, 1.0f), std::fmod(Own.R + 180.0f, 360.0f), Own.G, Own.B},
+      {FLinearColor(-Own.R - 10.0f, 1.0f, 1.0f, 1.0f), 350.0f, Own.G, Own.B},
+      {FLinearColor(0.0f, 0.0f, 0.5f, 1.0f), 0.0f, 0.0f, Own.B * 0.5f},
+      {FLinearColor(0.0f, 4.0f, 1.0f, 1.0f), Own.R, 1.0f, Own.B},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(testing::Message() << Case.Shift.R << " " << Case.Shift.G << " " << Case.Shift.B);
+    Environment->SkyShift = Case.Shift;
+    const FLinearColor Sky = Environment->GetSkyColor().LinearRGBToHSV();
+    if (Case.Saturation > 0.0f)
+    {
+      EXPECT_NEAR(Sky.R, Case.Hue, 0.05f);
+    }
+    EXPECT_NEAR(Sky.G, Case.Saturation, 1e-4f);
+    EXPECT_NEAR(Sky.B, Case.Value, 1e-4f);
+  }
 }
 
 TEST_F(FWorldEnvironmentTest, ThePanoramaCubeTakesTheTargetsSize)
