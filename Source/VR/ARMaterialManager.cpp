@@ -6,6 +6,7 @@
 #include "Brushes/SlateDynamicImageBrush.h"
 #include "Components/StaticMeshComponent.h"
 #include "Containers/StringConv.h"
+#include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/Texture2D.h"
@@ -14,6 +15,8 @@
 #include "IImageWrapperModule.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
+#include "MaterialArchive.h"
+#include "NewVRCharacter.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "ParamJson.h"
@@ -93,6 +96,9 @@ TMap<int32, FSaveInFlight> GSavesInFlight;
 TMap<int32, FReadInFlight> GReadsInFlight;
 TArray<TSharedPtr<FJsonObject>> GRecordSavedEntries;
 TArray<FShownBrush> GShownBrushes;
+
+/** A new level: no download of an earlier level counts as busy, shows progress or applies. */
+void ResetMaterialDownloads();
 
 /** A level actor the controller keeps, however it holds it. */
 [[maybe_unused]] AActor* KeptActor(AActor* Actor)
@@ -439,6 +445,7 @@ bool ApplyConfigText(const FString& Text, const FReadInFlight* Read)
     }
     // Each record keeps the entry that matched it, whatever its place in the array.
     SetRecordSavedEntry(RecordIndex, Entry);
+    UARMaterialManager::ApplySavedMaterial(RecordIndex, Entry);
   }
   return true;
 }
@@ -526,20 +533,21 @@ void PostJsonRequest(const FString& Action, TSharedPtr<FJsonObject> Payload,
 void UARMaterialManager::DownloadFile(TSharedPtr<FJsonObject> UrlObject, FHttpCompletionFunction Completion,
                                       FHttpProgressFunction Progress)
 {
+  DownloadFile(UrlObject, Completion ? FHttpRequestCompleteDelegate::CreateStatic(Completion) : FHttpRequestCompleteDelegate(),
+               Progress ? FHttpRequestProgressDelegate::CreateStatic(Progress) : FHttpRequestProgressDelegate());
+}
+
+void UARMaterialManager::DownloadFile(TSharedPtr<FJsonObject> UrlObject, const FHttpRequestCompleteDelegate& Completion,
+                                      const FHttpRequestProgressDelegate& Progress)
+{
   const FString Url = UrlObject.IsValid() ? FServiceReply::GetString(*UrlObject, TEXT("url")) : FString();
   const TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
   // The address comes from the service: the module fetches http and https only, and anything
   // else (a local file, another scheme) completes as failed.
   Request->SetURL(Url);
   Request->SetVerb(TEXT("GET"));
-  if (Completion)
-  {
-    Request->OnProcessRequestComplete().BindStatic(Completion);
-  }
-  if (Progress)
-  {
-    Request->OnRequestProgress().BindStatic(Progress);
-  }
+  Request->OnProcessRequestComplete() = Completion;
+  Request->OnRequestProgress() = Progress;
   Request->ProcessRequest();
 }
 
@@ -944,6 +952,7 @@ void UARMaterialManager::Initialize(AVRPlayerController* Controller)
   GIconCacheDir = ContentDir + TEXT("temp/");
   GMaterialRecords.Empty();
   GRecordSavedEntries.Empty();
+  ResetMaterialDownloads();
   // Icons asked for by the previous level's tiles are not shown any more.
   GIconRequests.Empty();
   if (Controller)
@@ -954,17 +963,399 @@ void UARMaterialManager::Initialize(AVRPlayerController* Controller)
   LoadSavedConfig();
 }
 
-// Applying materials: not built yet; the editor box calls these.
-void UARMaterialManager::SelectMaterialForRecord(int32, const FString&, const FString&, int32, int32, SEditorBox*)
+// ---- Applying materials and material downloads ----
+
+namespace
 {
+/** The material one apply puts on a record: what goes into the record's name, shown name and id
+ *  once it shows on the slot. */
+struct FMaterialChoice
+{
+  FString MaterialName;
+  FString MaterialShowName;
+  int32 MaterialId = 0;
+};
+
+/** One "DownloadMaterialUrl" request and what follows it: its own record, choice and size, and the
+ *  tile that shows its progress, through the reply, the archive's GET, its unpack and the apply. */
+struct FMaterialDownload
+{
+  int32 LevelGeneration = 0;
+  int32 RecordIndex = -1;
+  int32 RequestId = 0;
+  bool bTryInitial = false;
+  FMaterialChoice Choice;
+  /** The record's choice this download serves; a newer choice for the record supersedes it. */
+  int32 ChoiceNumber = 0;
+  int32 FileSize = 0;
+  /** Counted in GMaterialDownloadBusy. */
+  bool bCounted = false;
+  TWeakPtr<SEditorBox> ProgressEditorBox;
+  int32 ProgressTileIndex = -1;
+  FString ProgressMaterialName;
+};
+
+enum class EApplyOutcome
+{
+  Applied,
+  Absent,
+  Refused,
+};
+
+int32 GLatestDownload = 0;
+TMap<int32, FMaterialDownload> GMaterialDownloads;
+int32 GLatestChoiceNumber = 0;
+/** Per record, the number of its latest choice. */
+TArray<int32> GRecordChoiceNumbers;
+
+bool IsRecordIndex(int32 RecordIndex)
+{
+  return RecordIndex >= 0 && RecordIndex < GMaterialRecords.Num();
 }
 
-void RestoreMaterialRecord(int32)
+int32 TakeChoiceNumber(int32 RecordIndex)
 {
+  if (GRecordChoiceNumbers.Num() < GMaterialRecords.Num())
+  {
+    GRecordChoiceNumbers.SetNum(GMaterialRecords.Num());
+  }
+  GRecordChoiceNumbers[RecordIndex] = ++GLatestChoiceNumber;
+  return GLatestChoiceNumber;
+}
+
+/** Whether the download still belongs to this level and to its record's latest choice. */
+bool IsLive(const FMaterialDownload& Download)
+{
+  return Download.LevelGeneration == GLevelGeneration && GMaterialManagerController && IsRecordIndex(Download.RecordIndex) &&
+         Download.RecordIndex < GRecordChoiceNumbers.Num() &&
+         GRecordChoiceNumbers[Download.RecordIndex] == Download.ChoiceNumber;
+}
+
+/** The six saved parameters of Entry on Instance, in their fixed order. */
+void SetEntryParameters(UMaterialInstanceDynamic* Instance, const FJsonObject& Entry)
+{
+  static const FName BaseColorName(TEXT("BaseColor"));
+  static const FName BaseMapDName(TEXT("BaseMap_D"));
+  static const FName BaseMapInName(TEXT("BaseMap_In"));
+  static const FName NormalIntensityName(TEXT("NormalIntensity"));
+  static const FName UvScaleName(TEXT("UvScale"));
+  static const FName UvRotaName(TEXT("UvRota"));
+  // The colour is read as the linear bytes the save writes, so that a load and a save give back
+  // the same text instead of darkening it each time.
+  const FColor Color = FColor::FromHex(FServiceReply::GetString(Entry, TEXT("MaterialColor")));
+  Instance->SetVectorParameterValue(BaseColorName, Color.ReinterpretAsLinear());
+  Instance->SetScalarParameterValue(BaseMapDName, static_cast<float>(FServiceReply::GetNumber(Entry, TEXT("MaterialSaturation"))));
+  Instance->SetScalarParameterValue(BaseMapInName, static_cast<float>(FServiceReply::GetNumber(Entry, TEXT("MaterialGray"))));
+  Instance->SetScalarParameterValue(NormalIntensityName, static_cast<float>(FServiceReply::GetNumber(Entry, TEXT("MaterialCoarse"))));
+  Instance->SetScalarParameterValue(UvScaleName, static_cast<float>(FServiceReply::GetNumber(Entry, TEXT("MaterialSize"))));
+  Instance->SetScalarParameterValue(UvRotaName, static_cast<float>(FServiceReply::GetNumber(Entry, TEXT("MaterialDirection"))));
+}
+
+UMaterialInterface* LoadMaterial(const FString& Path)
+{
+  return Cast<UMaterialInterface>(StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, *Path));
+}
+
+void ShowDownloadError()
+{
+  if (GEngine)
+  {
+    GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, GMaterialDownloadErrorText);
+  }
+}
+
+void ShowProgress(const FMaterialDownload& Download, bool bShow, const FString& Text)
+{
+  if (const TSharedPtr<SEditorBox> EditorBox = Download.ProgressEditorBox.Pin())
+  {
+    EditorBox->SetDownloadProgress(bShow, Download.ProgressTileIndex, Text, Download.ProgressMaterialName);
+  }
+}
+
+/** Hides a finished download's progress unless another live download shows on the same tile. */
+void HideProgress(int32 Number, const FMaterialDownload& Download)
+{
+  for (const TPair<int32, FMaterialDownload>& Other : GMaterialDownloads)
+  {
+    if (Other.Key != Number && IsLive(Other.Value) && Other.Value.ProgressEditorBox == Download.ProgressEditorBox &&
+        Other.Value.ProgressTileIndex == Download.ProgressTileIndex &&
+        Other.Value.ProgressMaterialName.Equals(Download.ProgressMaterialName, ESearchCase::IgnoreCase))
+    {
+      return;
+    }
+  }
+  ShowProgress(Download, false, TEXT("0%"));
+}
+
+/** Takes the download out of the table, and out of the busy count when it was in it. */
+FMaterialDownload EndDownload(int32 Number)
+{
+  const FMaterialDownload Download = GMaterialDownloads.FindChecked(Number);
+  GMaterialDownloads.Remove(Number);
+  if (Download.bCounted && Download.LevelGeneration == GLevelGeneration)
+  {
+    GMaterialDownloadBusy = FMath::Max(0, GMaterialDownloadBusy - 1);
+  }
+  return Download;
+}
+
+/** A download that cannot go on: its progress hides and the message shows; the record and its
+ *  slot keep what they had. A download of an earlier level or an older choice ends silently. */
+void FailDownload(int32 Number)
+{
+  const FMaterialDownload Download = EndDownload(Number);
+  HideProgress(Number, Download);
+  if (IsLive(Download))
+  {
+    ShowDownloadError();
+  }
+}
+
+/** Puts Choice's material on the record's slot by the road RequestId and bTryInitial name. Absent
+ *  when the material is not in the content folder (nothing changed); Refused when its name cannot
+ *  be a content name or the loaded object is not the material asked for. */
+EApplyOutcome ApplyChoice(int32 RecordIndex, const FMaterialChoice& Choice, int32 RequestId, bool bTryInitial)
+{
+  FMaterialRecord& Record = GMaterialRecords[RecordIndex];
+  // A name from the service or a saved file goes into a content path only when it cannot leave
+  // the material folder.
+  if (!IsSafeMaterialName(Choice.MaterialName))
+  {
+    UE_LOG(LogTemp, Warning, TEXT("The material name \"%s\" is refused"), *Choice.MaterialName);
+    return EApplyOutcome::Refused;
+  }
+  UMaterialInterface* Material = LoadMaterial(GMaterialAssetPrefix + Choice.MaterialName + TEXT(".") + Choice.MaterialName);
+  // The slot's first material is not among the downloaded ones: a saved entry that names it (a
+  // surface that was only re-coloured) finds it where it is, so its saved colour is not lost.
+  const bool bNamesFirstMaterial =
+    Choice.MaterialName.Equals(FPaths::GetExtension(Record.LevelMaterialPath), ESearchCase::IgnoreCase);
+  if (!Material && (bTryInitial || bNamesFirstMaterial) && !Record.LevelMaterialPath.IsEmpty())
+  {
+    Material = LoadMaterial(Record.LevelMaterialPath);
+  }
+  if (!Material)
+  {
+    return EApplyOutcome::Absent;
+  }
+  // Each record takes its parameters from the saved entry that matched it, wherever that entry
+  // stands in the saved array; with none, the material keeps its own defaults.
+  const TSharedPtr<FJsonObject> Entry = GetRecordSavedEntry(RecordIndex);
+  if (RequestId > 0)
+  {
+    Record.BaseMaterialInstance = UMaterialInstanceDynamic::Create(Material, Material);
+    if (Entry.IsValid())
+    {
+      SetEntryParameters(Record.BaseMaterialInstance, *Entry);
+    }
+  }
+  if (!Material->GetName().Equals(Choice.MaterialName, ESearchCase::IgnoreCase))
+  {
+    return EApplyOutcome::Refused;
+  }
+  UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, Material);
+  if (RequestId > 0)
+  {
+    Instance->CopyParameterOverrides(Record.BaseMaterialInstance);
+    Record.bModified = false;
+  }
+  else if (bTryInitial)
+  {
+    Record.bModified = false;
+    if (Entry.IsValid())
+    {
+      SetEntryParameters(Instance, *Entry);
+    }
+  }
+  else
+  {
+    Record.bModified = true;
+  }
+  Record.MaterialInstance = Instance;
+  // The choice goes into the record only now that the slot shows it.
+  Record.MaterialName = Choice.MaterialName;
+  Record.MaterialShowName = Choice.MaterialShowName;
+  Record.MaterialId = Choice.MaterialId;
+  if (Record.Actor && Record.Actor->GetStaticMeshComponent())
+  {
+    Record.Actor->GetStaticMeshComponent()->SetMaterial(Record.MaterialIndex, Instance);
+  }
+  const TSharedPtr<SEditorBox> EditorBox = FindEditorBox();
+  if (EditorBox.IsValid() && EditorBox->SelectedRecordIndex == RecordIndex)
+  {
+    HighlightMaterial(RecordIndex);
+    EditorBox->SetMaterial(Instance);
+  }
+  return EApplyOutcome::Applied;
+}
+
+/** Asks the service where the archive of Choice's material is; false when no download may start
+ *  (no service id, or a download already under way). */
+bool RequestMaterialDownload(int32 RecordIndex, const FMaterialChoice& Choice, int32 RequestId, bool bTryInitial,
+                             int32 ChoiceNumber, bool bShowProgress)
+{
+  if (Choice.MaterialId < 1 || GMaterialDownloadBusy > 0)
+  {
+    return false;
+  }
+  const int32 Number = ++GLatestDownload;
+  FMaterialDownload& Download = GMaterialDownloads.Add(Number, FMaterialDownload());
+  Download.LevelGeneration = GLevelGeneration;
+  Download.RecordIndex = RecordIndex;
+  Download.RequestId = RequestId;
+  Download.bTryInitial = bTryInitial;
+  Download.Choice = Choice;
+  Download.ChoiceNumber = ChoiceNumber;
+  if (bShowProgress)
+  {
+    Download.ProgressEditorBox = GProgressEditorBox;
+    Download.ProgressTileIndex = GProgressTileIndex;
+    Download.ProgressMaterialName = GProgressMaterialName;
+    ShowProgress(Download, true, TEXT("0%"));
+  }
+  TSharedPtr<FJsonObject> Payload = MakeShared<FJsonObject>();
+  Payload->SetNumberField(TEXT("Id"), Choice.MaterialId);
+  Payload->SetNumberField(TEXT("loaclid"), RecordIndex);
+  Payload->SetNumberField(TEXT("RequestId"), RequestId);
+  PostJsonRequest(GActionDownloadMaterialUrl, Payload,
+                  FHttpRequestCompleteDelegate::CreateStatic(&UARMaterialManager::OnMaterialUrlResponse, Number));
+  return true;
+}
+
+/** Applies Choice to the record, downloading its material first when it is absent. A click's
+ *  choice that can go nowhere shows the message. */
+void ApplyRecordChoice(int32 RecordIndex, const FMaterialChoice& Choice, int32 RequestId, bool bTryInitial, bool bClicked)
+{
+  const int32 ChoiceNumber = TakeChoiceNumber(RecordIndex);
+  const EApplyOutcome Outcome = ApplyChoice(RecordIndex, Choice, RequestId, bTryInitial);
+  if (Outcome == EApplyOutcome::Applied)
+  {
+    return;
+  }
+  const bool bRequested =
+    Outcome == EApplyOutcome::Absent && RequestMaterialDownload(RecordIndex, Choice, RequestId, bTryInitial, ChoiceNumber, bClicked);
+  if (!bRequested && bClicked)
+  {
+    ShowDownloadError();
+  }
+}
+
+bool IsWebAddress(const FString& Url)
+{
+  return Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+}
+
+void ResetMaterialDownloads()
+{
+  GMaterialDownloadBusy = 0;
+  GProgressEditorBox.Reset();
+  GProgressTileIndex = -1;
+  GProgressMaterialName.Empty();
+  GRecordChoiceNumbers.Empty();
+}
+
+/** The end of one unpack: the material is applied to its own record, or the failure shows. */
+void OnArchiveUnpacked(int32 Number, bool bUnpacked)
+{
+  if (!GMaterialDownloads.Contains(Number))
+  {
+    return;
+  }
+  const FMaterialDownload Download = GMaterialDownloads.FindChecked(Number);
+  if (!bUnpacked || !IsLive(Download))
+  {
+    FailDownload(Number);
+    return;
+  }
+  EndDownload(Number);
+  if (ApplyChoice(Download.RecordIndex, Download.Choice, Download.RequestId, Download.bTryInitial) != EApplyOutcome::Applied)
+  {
+    // The archive did not hold the material it was fetched for.
+    ShowDownloadError();
+  }
+  HideProgress(Number, Download);
+}
+}  // namespace
+
+const FString GMaterialDownloadErrorText(TEXT("DownLoad MaterialFile Error!"));
+int32 GMaterialDownloadBusy = 0;
+TWeakPtr<SEditorBox> GProgressEditorBox;
+int32 GProgressTileIndex = -1;
+FString GProgressMaterialName;
+
+void UARMaterialManager::ApplyMaterialToRecord(int32 RecordIndex, int32 RequestId, bool bTryInitial)
+{
+  if (!IsRecordIndex(RecordIndex))
+  {
+    return;
+  }
+  const FMaterialRecord& Record = GMaterialRecords[RecordIndex];
+  if (Record.MaterialName.IsEmpty())
+  {
+    return;
+  }
+  ApplyRecordChoice(RecordIndex, FMaterialChoice{Record.MaterialName, Record.MaterialShowName, Record.MaterialId}, RequestId,
+                    bTryInitial, false);
+}
+
+void UARMaterialManager::SelectMaterialForRecord(int32 RecordIndex, const FString& MaterialName,
+                                                 const FString& MaterialShowName, int32 MaterialId, int32 TileIndex,
+                                                 SEditorBox* EditorBox)
+{
+  if (!IsRecordIndex(RecordIndex) || GMaterialDownloadBusy > 0)
+  {
+    return;
+  }
+  GProgressTileIndex = TileIndex;
+  GProgressEditorBox = EditorBox ? StaticCastSharedRef<SEditorBox>(EditorBox->AsShared()) : TSharedPtr<SEditorBox>();
+  GProgressMaterialName = MaterialName;
+  ApplyRecordChoice(RecordIndex, FMaterialChoice{MaterialName, MaterialShowName, MaterialId}, 0, false, true);
+}
+
+void UARMaterialManager::ApplySavedMaterial(int32 RecordIndex, TSharedPtr<FJsonObject> Entry)
+{
+  if (!IsRecordIndex(RecordIndex) || !Entry.IsValid())
+  {
+    return;
+  }
+  FMaterialChoice Choice;
+  Choice.MaterialId = FServiceReply::GetInteger(*Entry, TEXT("MaterialId"));
+  Choice.MaterialName = FServiceReply::GetString(*Entry, TEXT("MaterialName"));
+  Choice.MaterialShowName = FServiceReply::GetString(*Entry, TEXT("MaterialShowName"));
+  // An entry whose name could leave the material folder is not taken at all.
+  if (!IsSafeMaterialName(Choice.MaterialName))
+  {
+    UE_LOG(LogTemp, Warning, TEXT("The saved material name \"%s\" is refused"), *Choice.MaterialName);
+    return;
+  }
+  FMaterialRecord& Record = GMaterialRecords[RecordIndex];
+  Record.SavedMaterialName = Choice.MaterialName;
+  Record.SavedMaterialShowName = Choice.MaterialShowName;
+  Record.SavedMaterialId = Choice.MaterialId;
+  const int32 RequestId = GRequestCounter++;
+  ApplyRecordChoice(RecordIndex, Choice, RequestId, false, false);
+}
+
+void RestoreMaterialRecord(int32 RecordIndex)
+{
+  if (!IsRecordIndex(RecordIndex))
+  {
+    return;
+  }
+  const FMaterialRecord& Record = GMaterialRecords[RecordIndex];
+  ApplyRecordChoice(RecordIndex,
+                    FMaterialChoice{Record.SavedMaterialName, Record.SavedMaterialShowName, Record.SavedMaterialId}, 0,
+                    true, false);
 }
 
 void RevertModifiedMaterials()
 {
+  for (int32 Index = 0; Index < GMaterialRecords.Num(); ++Index)
+  {
+    if (GMaterialRecords[Index].bModified)
+    {
+      RestoreMaterialRecord(Index);
+    }
+  }
 }
 
 bool AnyMaterialModified()
@@ -977,4 +1368,58 @@ bool AnyMaterialModified()
     }
   }
   return false;
+}
+
+void UARMaterialManager::OnMaterialUrlResponse(FHttpRequestPtr, FHttpResponsePtr Response, bool, int32 Number)
+{
+  FMaterialDownload* Download = GMaterialDownloads.Find(Number);
+  if (!Download)
+  {
+    return;
+  }
+  const TSharedPtr<FJsonObject> Reply = FServiceReply::ReadObject(Response);
+  const int32 FileSize = Reply.IsValid() ? FServiceReply::GetInteger(*Reply, TEXT("FileSize")) : 0;
+  const FString FileUrl = Reply.IsValid() ? FServiceReply::GetString(*Reply, TEXT("FileUrl")) : FString();
+  // A size that is not above 0 cannot count the progress, and only a web address is fetched.
+  if (!IsLive(*Download) || FileSize <= 0 || !IsWebAddress(FileUrl))
+  {
+    FailDownload(Number);
+    return;
+  }
+  Download->FileSize = FileSize;
+  Download->bCounted = true;
+  ++GMaterialDownloadBusy;
+  TSharedPtr<FJsonObject> Address = MakeShared<FJsonObject>();
+  Address->SetStringField(TEXT("url"), FileUrl);
+  DownloadFile(Address, FHttpRequestCompleteDelegate::CreateStatic(&UARMaterialManager::OnMaterialDownloaded, Number),
+               FHttpRequestProgressDelegate::CreateStatic(&UARMaterialManager::OnMaterialDownloadProgress, Number));
+}
+
+void UARMaterialManager::OnMaterialDownloadProgress(FHttpRequestPtr, int32, int32 BytesReceived, int32 Number)
+{
+  const FMaterialDownload* Download = GMaterialDownloads.Find(Number);
+  if (!Download || !IsLive(*Download) || Download->FileSize <= 0)
+  {
+    return;
+  }
+  const int32 Percent =
+    TruncateToInt32(static_cast<double>(static_cast<float>(BytesReceived) / static_cast<float>(Download->FileSize) * 100.0f));
+  ShowProgress(*Download, true, FString::Printf(TEXT("%d%%"), Percent));
+}
+
+void UARMaterialManager::OnMaterialDownloaded(FHttpRequestPtr, FHttpResponsePtr Response, bool, int32 Number)
+{
+  const FMaterialDownload* Download = GMaterialDownloads.Find(Number);
+  if (!Download)
+  {
+    return;
+  }
+  // After a level change, or once a newer choice took the record, the archive is not even saved.
+  if (!IsLive(*Download) || !FServiceReply::IsAccepted(Response))
+  {
+    FailDownload(Number);
+    return;
+  }
+  UnpackMaterialArchive(Response->GetContent(), FPaths::GameContentDir() + TEXT("mat"),
+                        [Number](bool bUnpacked) { OnArchiveUnpacked(Number, bUnpacked); });
 }

@@ -38,6 +38,9 @@ public:
   /** A GET of the member "url" of UrlObject (http or https only), without key or body. */
   static void DownloadFile(TSharedPtr<FJsonObject> UrlObject, FHttpCompletionFunction Completion,
                            FHttpProgressFunction Progress);
+  /** As above, with a completion and a progress bound by the caller. */
+  static void DownloadFile(TSharedPtr<FJsonObject> UrlObject, const FHttpRequestCompleteDelegate& Completion,
+                           const FHttpRequestProgressDelegate& Progress);
 
   /** Asks for the entries below ParentId, or of the named category when CategoryName is set. */
   static void RequestMaterialList(int32 ParentId, TSharedPtr<FString> CategoryName);
@@ -66,6 +69,22 @@ public:
   static void SelectMaterialForRecord(int32 RecordIndex, const FString& MaterialName,
                                       const FString& MaterialShowName, int32 MaterialId, int32 TileIndex,
                                       SEditorBox* EditorBox);
+  /** A saved entry matched to record RecordIndex: the record takes the entry's material and, once
+   *  it shows, the entry's parameters. */
+  static void ApplySavedMaterial(int32 RecordIndex, TSharedPtr<FJsonObject> Entry);
+  /** Puts the material the record names on its slot: RequestId above 0 with the saved entry's
+   *  parameters (a saved material), else with bTryInitial the saved entry's parameters on the
+   *  material, or the slot's first material (a revert), else with the material's defaults (a
+   *  user's choice). An absent material with a service id is downloaded and applied then. */
+  static void ApplyMaterialToRecord(int32 RecordIndex, int32 RequestId, bool bTryInitial);
+  /** The "DownloadMaterialUrl" reply, the archive's progress and its completion; Download is the
+   *  number of the download they belong to. */
+  static void OnMaterialUrlResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded,
+                                    int32 Download);
+  static void OnMaterialDownloadProgress(FHttpRequestPtr Request, int32 BytesSent, int32 BytesReceived,
+                                         int32 Download);
+  static void OnMaterialDownloaded(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bSucceeded,
+                                   int32 Download);
 };
 
 /** Puts the record's saved material back (the slot's own material when it was never saved). */
@@ -88,6 +107,18 @@ extern bool GPanoramaPageReady;
 /** One running request number, 1 at start, shared by the icon requests and the saved-material
  *  applications. */
 extern int32 GRequestCounter;
+
+/** The archive downloads of this level under way: from a usable "DownloadMaterialUrl" reply until
+ *  the archive is unpacked and applied or has failed. While one runs, a tile click does nothing. */
+extern int32 GMaterialDownloadBusy;
+/** Where the last clicked material tile is: the editor box (null before the first click of the
+ *  level), the tile's grid index and its material's name. Downloads started by a click show their
+ *  progress there. */
+extern TWeakPtr<SEditorBox> GProgressEditorBox;
+extern int32 GProgressTileIndex;
+extern FString GProgressMaterialName;
+/** The on-screen text of a material that could not be downloaded, unpacked or applied. */
+extern const FString GMaterialDownloadErrorText;
 
 /** The reply rule every web-service completion follows: a response with a code from 200 to 399,
  *  one JSON object, members found without regard to case; a missing member reads as the default

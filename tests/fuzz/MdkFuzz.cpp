@@ -2,6 +2,7 @@
 // saves to the same bytes.
 #include "mdk/ConfigFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   const std::string Second = OpenAndSave(Path);
   if (First != Second)
   {
-    std::fprintf(stderr, "a saved file saves to other bytes after reading it back:\n%.300s\n---\n%.300s\n",
-                 First.c_str(), Second.c_str());
+    // Written with their lengths, so a NUL in the files does not cut what is shown.
+    std::fprintf(stderr, "a saved file saves to other bytes after reading it back:\n");
+    std::fwrite(First.data(), 1, std::min<std::size_t>(First.size(), 300), stderr);
+    std::fprintf(stderr, "\n---\n");
+    std::fwrite(Second.data(), 1, std::min<std::size_t>(Second.size(), 300), stderr);
+    std::fprintf(stderr, "\n");
     std::abort();
   }
   return 0;

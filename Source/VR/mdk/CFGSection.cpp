@@ -56,12 +56,20 @@ bool CFGSection::WriteTo(std::FILE* Stream) const
   std::sort(Ordered.begin(), Ordered.end(),
             [](const auto* A, const auto* B) { return A->second.Index < B->second.Index; });
 
-  // Every write is checked, so a full disk is reported rather than taken for success.
-  bool bOk = Put(Stream, Comment) && Put(Stream, "[") && Put(Stream, Name) && Put(Stream, "]\n");
+  // Every write is checked, so a full disk is reported rather than taken for success. A name that
+  // begins with '/' gets a blank inside its opening bracket, which the reader drops from the name,
+  // so the tag is not read back as a closing one.
+  const std::string_view Open = Name.starts_with('/') ? "[ " : "[";
+  bool bOk = Put(Stream, Comment) && Put(Stream, Open) && Put(Stream, Name) && Put(Stream, "]\n");
   for (const auto* Entry : Ordered)
   {
-    bOk = bOk && Put(Stream, Entry->second.Comment) && Put(Stream, "\t") && Put(Stream, Entry->first) &&
-          Put(Stream, "=") && Put(Stream, Entry->second.Value) && Put(Stream, "\n\n");
+    // A value that was set but is empty is written as a blank after the '=', which reads back as
+    // the same empty value; "key=" alone is what an item never given a value writes, and the
+    // reader ignores that line.
+    const CFGItem& Item = Entry->second;
+    const std::string_view Value = Item.bSet && Item.Value.empty() ? std::string_view(" ") : Item.Value;
+    bOk = bOk && Put(Stream, Item.Comment) && Put(Stream, "\t") && Put(Stream, Entry->first) &&
+          Put(Stream, "=") && Put(Stream, Value) && Put(Stream, "\n\n");
   }
   return bOk && Put(Stream, "[/") && Put(Stream, Name) && Put(Stream, "]\n\n\n");
 }

@@ -16,7 +16,9 @@ namespace
 constexpr std::string_view Blanks = " \t";
 
 // One line with its line end, of any length; false at the end of the file. A CR LF line end
-// arrives as LF, as a text-mode read gives it.
+// arrives as LF, as a text-mode read gives it, and so do further CRs just before it: the writer
+// ends lines with LF alone, so a CR kept there would be taken into the line end on the next read
+// and a comment line would change with every save.
 bool ReadLine(std::FILE* Stream, std::string& Line)
 {
   Line.clear();
@@ -28,9 +30,15 @@ bool ReadLine(std::FILE* Stream, std::string& Line)
       break;
     }
   }
-  if (Line.ends_with("\r\n"))
+  if (Line.ends_with('\n'))
   {
-    Line.erase(Line.size() - 2, 1);
+    const std::size_t Feed = Line.size() - 1;
+    std::size_t First = Feed;
+    while (First > 0 && Line[First - 1] == '\r')
+    {
+      --First;
+    }
+    Line.erase(First, Feed - First);
   }
   return !Line.empty();
 }

@@ -175,3 +175,18 @@ TEST_F(ContentRegistryTest, NamesOutsideTheContentFolderAreRefused)
   EXPECT_TRUE(Log.Contains("Failed to find object 'Object /Game/Nowhere/Nothing'"));
   EXPECT_EQ(LoadObject<UObject>(nullptr, TEXT("")), nullptr);
 }
+
+TEST_F(ContentRegistryTest, AnAssetWrittenAfterAMissLoadsThen)
+{
+  // Downloaded assets appear while the program runs: a miss is looked up again every time.
+  FContentRegistry::Get().RegisterJsonKind(TEXT("LateThing"), [](const FAssetLoadContext& Context) -> UObject* {
+    return NewObject<UTestManager>(Context.Package, FName(Context.AssetName), RF_Public);
+  });
+  EXPECT_EQ(LoadObject<UTestManager>(nullptr, TEXT("/Game/mat/Late.Late")), nullptr);
+  EXPECT_EQ(FindPackage(nullptr, TEXT("/Game/mat/Late")), nullptr);
+  Write("Content/mat/Late.json", R"({ "Kind": "LateThing" })");
+  UTestManager* Late = LoadObject<UTestManager>(nullptr, TEXT("/Game/mat/Late.Late"));
+  ASSERT_NE(Late, nullptr);
+  EXPECT_TRUE(Late->GetName() == TEXT("Late"));
+  DestroyObject(Late->GetOutermost());
+}

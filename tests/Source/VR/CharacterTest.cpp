@@ -26,6 +26,7 @@
 #include "GameStatics.h"
 #include "NewVRCharacter.h"
 #include "SEditorBox.h"
+#include "SMaterialParametersWidget.h"
 #include "SHUDWidget.h"
 #include "SSpeedWidget.h"
 #include "VRCharacter.h"
@@ -395,6 +396,9 @@ TEST_F(FCharacterTest, AClickPicksTheRecordOfTheSlotUnderTheCursorAndEmptySpaceC
     ClickScene(Click.X, Click.Y);
     EXPECT_EQ(Editor().SelectedRecordIndex, Click.Selected);
     EXPECT_EQ(Highlights(), Click.Sel);
+    // The parameter panel holds the selected surface's instance, and none once nothing is.
+    EXPECT_EQ(Editor().MaterialParametersWidget->MaterialInstance.Get(),
+              Click.Selected >= 0 ? GMaterialRecords[Click.Selected].MaterialInstance : nullptr);
   }
 
   // The speed indicator over everything lets the click through to the scene.

@@ -114,7 +114,7 @@ const std::string SceneFileSaved = "# scene defaults\n"
                                    "[DefParam]\n"
                                    "  // thin clouds\n"
                                    "\tThinClouds=1.5\n\n"
-                                   "\tVignette=\n\n"
+                                   "\tVignette= \n\n"
                                    "\t\\\\ backslash comment\n"
                                    "\tExposure=2.\n\n"
                                    "[/DefParam]\n\n\n"
@@ -126,9 +126,8 @@ const std::string LongValue(5000, 'v');
 
 const std::vector<ResaveCase> ResaveCases = {
     {"CommentsSectionsBlankValues", SceneFile, SceneFileSaved},
-    // A blank value is written as "key=", which the next load ignores.
-    {"WriterLayoutReadsBackBlankValueLost", SceneFileSaved,
-     std::string(SceneFileSaved).erase(SceneFileSaved.find("\tVignette=\n\n"), 12)},
+    // A blank value is written as "key= ", which reads back as the same empty value.
+    {"WriterLayoutReadsBackUnchanged", SceneFileSaved, SceneFileSaved},
     {"CrLfLineEnds", WithCrLf(SceneFile), SceneFileSaved},
     {"MissingClosingTagDropsSection", "[A]\n\ta=1\n", ""},
     {"UnclosedSectionBeforeClosedOne", "[A]\n\ta=1\n[B]\n\tb=2\n[/B]\n", "[B]\n\tb=2\n\n[/B]\n\n\n"},
@@ -139,7 +138,7 @@ const std::vector<ResaveCase> ResaveCases = {
     {"FirstBlockAndFirstKeyWin", "[A]\n\ta=1\n\ta=2\n[/A]\n[A]\n\tb=3\n[/A]\n", "[A]\n\ta=1\n\n[/A]\n\n\n"},
     {"BlanksAroundAndInsideTags", "[ A\t]\n\tk=v\n[/A]\n [B]\n\tx=1\n[/B] \n", "[A]\n\tk=v\n\n[/A]\n\n\n"},
     {"EqualsSigns", "[A]\n\ta=b=c\n\tempty=\n\tblank= \n=novalue\n\thash=#x // y\n[/A]\n",
-     "[A]\n\ta=b=c\n\n\tblank=\n\n\t=novalue\n\n\thash=#x // y\n\n[/A]\n\n\n"},
+     "[A]\n\ta=b=c\n\n\tblank= \n\n\t=novalue\n\n\thash=#x // y\n\n[/A]\n\n\n"},
     {"CommentFormsIgnoreBlanks", "/ /slashes\n   #hash\n[A]\n\tk=1\n[/A]\n",
      "/ /slashes\n   #hash\n[A]\n\tk=1\n\n[/A]\n\n\n"},
     {"CommentAboveClosingTagMovesOnTrailingCommentLost",
@@ -158,6 +157,33 @@ TEST_F(ConfigFileTest, LoadThenSaveWritesTheWriterLayout)
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(Resave(Case.Input), Case.Expected);
   }
+}
+
+// Bytes that do not come from the writer: the first save gives the writer's layout, and reading
+// and saving that again gives the same bytes.
+TEST_F(ConfigFileTest, SavedFileSavesToTheSameBytes)
+{
+  using namespace std::string_literals;
+  const ResaveCase Cases[] = {
+      {"NameBeginningWithSlash", "[\t\r/AA]\n\tk=1\n[/x]\n", "[ /AA]\n\tk=1\n\n[//AA]\n\n\n"},
+      {"BlankValueOfCommentedItem", "[A]\n//c\n\tk= \n\tj=1\n[/A]\n", "[A]\n//c\n\tk= \n\n\tj=1\n\n[/A]\n\n\n"},
+      {"CommentWithCrsBeforeLineEnd", "//c\r\r\n#a\rb\r\r\r\n[A]\n\tk=1\n[/A]\n",
+       "//c\n#a\rb\n[A]\n\tk=1\n\n[/A]\n\n\n"},
+      {"BlanksAndCrInsideBrackets", "[\t\rAA][A]\r\n\tk=1\r\n[/x]\r\n", "[AA][A]\n\tk=1\n\n[/AA][A]\n\n\n"},
+      {"NulBytesKept", "[A\0B]\n//c\0d\n\tk\0=v\0w\n[/x]\n"s, "[A\0B]\n//c\0d\n\tk\0=v\0w\n\n[/A\0B]\n\n\n"s},
+  };
+  for (const ResaveCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Resave(Case.Input), Case.Expected);
+    EXPECT_EQ(Resave(Case.Expected), Case.Expected);
+  }
+  // The blank value stays a value that was set, through every load.
+  WriteBytes(File, Cases[1].Expected);
+  mdk::ConfigFile Config(File.c_str());
+  mdk::CFGSection& Section = Config.GetSection("A");
+  EXPECT_FALSE(Section.GetItem("k").IsUnset());
+  EXPECT_EQ(Section.GetItem("k").ToString(), "");
 }
 
 TEST_F(ConfigFileTest, ReadsKeysValuesAndComments)
