@@ -24,6 +24,8 @@
 #include "SEditorBox.h"
 #include "SHUDWidget.h"
 #include "Script/ScriptRegistry.h"
+#include "LogCapture.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/Casts.h"
@@ -96,43 +98,15 @@ std::string Encode(const std::string& Text)
 /** Pumps the game-thread queue until Done holds; the limit guards against a hang. */
 bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(30))
 {
-  const auto Deadline = std::chrono::steady_clock::now() + Limit;
-  while (!Done())
-  {
-    if (std::chrono::steady_clock::now() > Deadline)
-    {
-      return false;
-    }
-    FGameThreadTasks::Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return StepUntil(Done, [] { FGameThreadTasks::Pump(); }, std::chrono::milliseconds(1), Limit);
 }
 
 /** The log lines of one category while it lives. */
-class FCategoryLog : public FOutputDevice
+class FCategoryLog : public FLogCapture
 {
 public:
-  explicit FCategoryLog(const TCHAR* InCategory) : Category(InCategory) { GLog->AddOutputDevice(this); }
-  ~FCategoryLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName& InCategory) override
-  {
-    if (InCategory == Category)
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Lines.push_back(Utf8(FString(V)));
-    }
-  }
-  int Count(const std::string& Text)
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return static_cast<int>(std::count(Lines.begin(), Lines.end(), Text));
-  }
-
-private:
-  FName Category;
-  std::mutex Mutex;
-  std::vector<std::string> Lines;
+  explicit FCategoryLog(const char* Category) : FLogCapture(Category) {}
+  int Count(const std::string& Line) const { return FLogCapture::Count(Line, true); }
 };
 
 /** What one completion saw. */
@@ -353,7 +327,7 @@ TEST_F(FServiceTest, RepliesCountByTheirCodeAndBodyAndMembersReadByOneRule)
   const TSharedPtr<FJsonObject> Object =
     FServiceReply::ParseObject(TEXT(R"({"STATUS": "ok", "Aid": 41.9, "Big": 1e300, "Low": -5e20, "Url": 7})"));
   ASSERT_TRUE(Object.IsValid());
-  FCategoryLog Log(TEXT("LogJson"));
+  FCategoryLog Log("LogJson");
   EXPECT_EQ(Utf8(FServiceReply::GetString(*Object, TEXT("status"))), "ok");
   EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("aid")), 41);
   EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("Big")), MAX_int32);
@@ -797,7 +771,7 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
   GVRPlayerController->HUDWidget->EditorBox->DayTime = 15;
   GVRPlayerController->HUDWidget->EditorBox->Weather = 1;
 
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
   UARMaterialManager::SaveConfig();
   // A change made before the reply: not in the save, so it stays modified.
   GMaterialRecords[0].MaterialInstance->SetScalarParameterValue(FName(TEXT("UvRota")), 45.0f);
@@ -863,7 +837,7 @@ TEST_F(FSceneConfigTest, ARefusedOrUnwrittenSaveKeepsTheRecordsModifiedAndIsLogg
   StartRoom();
   GMaterialRecords[0].bModified = true;
   GMaterialRecords[0].MaterialId = 7;
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
 
   GServerKey = TEXT("wrong");
   UARMaterialManager::SaveConfig();
@@ -973,7 +947,7 @@ TEST_F(FSceneConfigTest, TheLoadingOverlayShowsForTheLatestListRequestAndALateRe
   GMaterialRecords[0].bModified = true;
   UARMaterialManager::RequestMaterialList(4, nullptr);
   UARMaterialManager::SaveConfig();
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
   GVRPlayerController->EndPlay(EEndPlayReason::LevelTransition);
   PumpUntil([] { return false; }, std::chrono::seconds(1));
   EXPECT_EQ(EditorBox->LoadingBorder->GetVisibility(), EVisibility::Visible);

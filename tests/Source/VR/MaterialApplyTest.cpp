@@ -27,6 +27,7 @@
 #include "SVRScreenOption.h"
 #include "SHUDWidget.h"
 #include "SMaterialParametersWidget.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/UObjectGlobals.h"
@@ -257,17 +258,7 @@ protected:
   /** Ticks until Done holds; the limit guards against a hang and is no speed check. */
   bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(30))
   {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Tick(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepUntil(Done, [this] { Tick(1); }, std::chrono::milliseconds(1), Limit);
   }
   /** Lets replies that may still come arrive: ticks for a while. */
   void PumpAWhile() { PumpUntil([] { return false; }, std::chrono::seconds(2)); }

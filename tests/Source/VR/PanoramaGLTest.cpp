@@ -7,6 +7,7 @@
 
 #include "ARMaterialManager.h"
 #include "Engine/WorldEnvironment.h"
+#include "Fixtures/StepUntil.h"
 #include "GlobalStyleSet.h"
 #include "HAL/PlatformProcess.h"
 #include "HighResScreenshot.h"
@@ -156,17 +157,7 @@ protected:
   /** Runs frames, a little real time each, until Done holds; false after 60 s of real time. */
   bool FramesUntil(const std::function<bool()>& Done) const
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return StepUntil(Done, [this] { Frames(1); }, std::chrono::milliseconds(2), std::chrono::seconds(60));
   }
 
   /** Clicks the tool bar's panorama button; returns the picture's predicted path. */

@@ -25,6 +25,7 @@
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SVRScreenOption.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "VRPlayerController.h"
@@ -150,17 +151,7 @@ protected:
   /** Runs frames, a little real time each, until Done holds; false after 60 s of real time. */
   bool FramesUntil(const std::function<bool()>& Done) const
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return StepUntil(Done, [this] { Frames(1); }, std::chrono::milliseconds(20), std::chrono::seconds(60));
   }
 
   /** Opens the panel from the tool bar, picks the row Option of the list and clicks "确定". */
