@@ -26,6 +26,8 @@
 #include "Script/ScriptRegistry.h"
 #include "LogCapture.h"
 #include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
+#include "Fixtures/TestPicture.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/Casts.h"
@@ -64,18 +66,6 @@ const fs::path Catalogue = WEBSERVICE_CATALOGUE;
 std::string Utf8(const FString& Text)
 {
   return ToUtf8(Text);
-}
-
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes)
-{
-  fs::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
 std::string Bytes(const TArray<uint8>& Array)
@@ -564,26 +554,12 @@ TEST_F(FServiceTest, TheListFillsTheMaterialListAndOnlyTheLatestRequestCounts)
   EXPECT_EQ(GMaterialList[0].Type, 0);
 }
 
-/** The picture of a catalogue icon, as BGRA pixels. */
-struct FPicture
-{
-  int32 Width = 0;
-  int32 Height = 0;
-  TArray<uint8> Pixels;
-};
+/** The picture of a catalogue icon. */
+using FPicture = FTestPicture;
 
 FPicture DecodeJpeg(const std::string& Jpeg)
 {
-  FPicture Picture;
-  const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::JPEG);
-  const TArray<uint8>* Raw = nullptr;
-  if (Wrapper->SetCompressed(Jpeg.data(), static_cast<int32>(Jpeg.size())) && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-  {
-    Picture.Width = Wrapper->GetWidth();
-    Picture.Height = Wrapper->GetHeight();
-    Picture.Pixels = *Raw;
-  }
-  return Picture;
+  return DecodePicture(reinterpret_cast<const uint8*>(Jpeg.data()), static_cast<int32>(Jpeg.size()), EImageFormat::JPEG);
 }
 
 void ExpectShowsPicture(const TSharedRef<SImage>& Image, const FPicture& Picture)
@@ -594,9 +570,9 @@ void ExpectShowsPicture(const TSharedRef<SImage>& Image, const FPicture& Picture
   EXPECT_EQ(Brush->ImageSize, FVector2D(static_cast<float>(Picture.Width), static_cast<float>(Picture.Height)));
   const UTexture2D* Texture = static_cast<const FSlateDynamicImageBrush*>(Brush)->GetTexture();
   ASSERT_NE(Texture, nullptr);
-  EXPECT_EQ(Texture->GetMipData().Num(), Picture.Pixels.Num());
+  EXPECT_EQ(Texture->GetMipData().Num(), Picture.Bgra.Num());
   EXPECT_TRUE(Texture->GetMipData().Num() > 0 &&
-              std::memcmp(Texture->GetMipData().GetData(), Picture.Pixels.GetData(), Picture.Pixels.Num()) == 0);
+              std::memcmp(Texture->GetMipData().GetData(), Picture.Bgra.GetData(), Picture.Bgra.Num()) == 0);
 }
 
 TEST_F(FServiceTest, IconsComeFromTheServiceAndThenFromTheCacheFolder)
@@ -690,7 +666,7 @@ TEST_F(FServiceTest, ASnapshotPictureIsShownOnlyWhenItIsAPng)
   FPicture Picture;
   Picture.Width = 3;
   Picture.Height = 2;
-  Picture.Pixels = Pixels;
+  Picture.Bgra = Pixels;
   ExpectShowsPicture(Image, Picture);
   // A later picture that does not decode leaves the shown one.
   const FSlateBrush* Shown = Image->GetImage();

@@ -28,6 +28,7 @@
 #include "SHUDWidget.h"
 #include "SMaterialParametersWidget.h"
 #include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/UObjectGlobals.h"
@@ -62,18 +63,6 @@ const char* const ErrorText = "DownLoad MaterialFile Error!";
 std::string Utf8(const FString& Text)
 {
   return ToUtf8(Text);
-}
-
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes)
-{
-  fs::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
 /** Every file, link and folder below Root, as paths relative to it. */

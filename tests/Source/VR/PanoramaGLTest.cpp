@@ -8,6 +8,8 @@
 #include "ARMaterialManager.h"
 #include "Engine/WorldEnvironment.h"
 #include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
+#include "Fixtures/TestPicture.h"
 #include "GlobalStyleSet.h"
 #include "HAL/PlatformProcess.h"
 #include "HighResScreenshot.h"
@@ -36,20 +38,8 @@ namespace
 {
 const std::string DemoKey = "demo-showroom|1001|vr";
 
-std::string ReadBytes(const fs::path& Path)
+struct FPicture : FTestPicture
 {
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Bytes;
-  Bytes << File.rdbuf();
-  return Bytes.str();
-}
-
-struct FPicture
-{
-  int32 Width = 0;
-  int32 Height = 0;
-  TArray<uint8> Bgra;
-
   /** Whether the pixel at (X, Y) is clearly red ('R') or blue ('B'). */
   bool Is(int32 X, int32 Y, char Channel) const
   {
@@ -68,16 +58,9 @@ struct FPicture
 FPicture Decode(const fs::path& Path, EImageFormat::Type Format)
 {
   TArray<uint8> Bytes;
-  FPicture Picture;
   FFileHelper::LoadFileToArray(Bytes, *FromUtf8(Path.string().c_str()));
-  const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
-  const TArray<uint8>* Raw = nullptr;
-  if (Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-  {
-    Picture.Width = Wrapper->GetWidth();
-    Picture.Height = Wrapper->GetHeight();
-    Picture.Bgra = *Raw;
-  }
+  FPicture Picture;
+  static_cast<FTestPicture&>(Picture) = DecodePicture(Bytes.GetData(), Bytes.Num(), Format);
   return Picture;
 }
 

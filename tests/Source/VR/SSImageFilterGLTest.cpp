@@ -26,6 +26,7 @@
 #include "SSImageFilter.h"
 #include "SVRScreenOption.h"
 #include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "VRPlayerController.h"
@@ -51,14 +52,6 @@ namespace
 
 const std::string DemoKey = "demo-showroom|1001|vr";
 const char* const SavedAs = "High resolution screenshot saved as";
-
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Bytes;
-  Bytes << File.rdbuf();
-  return Bytes.str();
-}
 
 /** The game staged as the program is: <root>/App/VR/Content/ with the filter program's folder
  *  <root>/Ombrelia/ three levels above the content folder. */
