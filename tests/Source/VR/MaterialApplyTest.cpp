@@ -27,6 +27,7 @@
 #include "SVRScreenOption.h"
 #include "SHUDWidget.h"
 #include "SMaterialParametersWidget.h"
+#include "Fixtures/ServiceParams.h"
 #include "Fixtures/StepUntil.h"
 #include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
@@ -187,8 +188,7 @@ protected:
   void StartService(const fs::path& Catalogue = WEBSERVICE_CATALOGUE)
   {
     ASSERT_TRUE(Server.Start(WEBSERVICE_EXE, Key, Catalogue, Root / "service-data")) << Server.FirstLine;
-    WriteContentFile("webdata/param.json",
-                     "{\"url\": \"" + Server.Base() + "/api\", \"key\": \"" + Key + "\", \"file_url\": \"\"}");
+    WriteContentFile("webdata/param.json", ServiceParamJson(Server.Base(), Key, false));
   }
   /** A catalogue of the test's own: its materials with their archives, each with the icon of the
    *  shipped catalogue's first material. */

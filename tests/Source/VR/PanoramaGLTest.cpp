@@ -7,6 +7,7 @@
 
 #include "ARMaterialManager.h"
 #include "Engine/WorldEnvironment.h"
+#include "Fixtures/ServiceParams.h"
 #include "Fixtures/StepUntil.h"
 #include "Fixtures/TestFiles.h"
 #include "Fixtures/TestPicture.h"
@@ -82,9 +83,7 @@ protected:
     WriteShotFolderSetting(Shots);
     ServiceData = ContentDir / "service data";
     ASSERT_TRUE(Service.Start(WEBSERVICE_EXE, DemoKey, WEBSERVICE_CATALOGUE, ServiceData)) << Service.FirstLine;
-    WriteContentFile("webdata/param.json", R"({"url": ")" + Service.Base() + R"(/api", "key": ")" + DemoKey +
-                                               R"(", "file_url": ")" + Service.Base() +
-                                               R"(/upload?key=demo-showroom%7C1001%7Cvr"})");
+    WriteContentFile("webdata/param.json", ServiceParamJson(Service.Base(), DemoKey, true));
     LoadParamJson();
     FPlatformProcess::SetHeadless(true);
     // The renderer's module gives the console its "HighResShot", as the launcher loads it.

@@ -25,6 +25,7 @@
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SVRScreenOption.h"
+#include "Fixtures/ServiceParams.h"
 #include "Fixtures/StepUntil.h"
 #include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
@@ -105,9 +106,7 @@ protected:
   {
     ServiceData = Root / "service";
     ASSERT_TRUE(Service.Start(WEBSERVICE_EXE, DemoKey, WEBSERVICE_CATALOGUE, ServiceData)) << Service.FirstLine;
-    std::ofstream(Content / "webdata" / "param.json") << R"({"url": ")" << Service.Base() << R"(/api", "key": ")"
-                                                      << DemoKey << R"(", "file_url": ")" << Service.Base()
-                                                      << R"(/upload?key=demo-showroom%7C1001%7Cvr"})";
+    std::ofstream(Content / "webdata" / "param.json") << ServiceParamJson(Service.Base(), DemoKey, true);
   }
 
   /** Starts the program on the demo room with the renderer drawing its screenshots. */
