@@ -48,6 +48,7 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 
 bench: build
 	bash bench/run $(BUILD)
+	bash bench/export/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

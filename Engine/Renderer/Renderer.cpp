@@ -394,7 +394,8 @@ bool FRenderer::DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoi
     Impl->bPainterMade = true;
   }
   const FIntPoint From = Impl->PictureSize;
-  GLuint Target = Impl->FinalTarget.Framebuffer;
+  // Over the last picture, which is the interface target's after an earlier interface.
+  GLuint Target = Impl->PictureFramebuffer;
   if (From != Size)
   {
     // The world was drawn at another size (the screen percentage): it is scaled into a target of
@@ -417,6 +418,11 @@ bool FRenderer::DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoi
   }
   Impl->PictureFramebuffer = Target;
   return true;
+}
+
+int32 FRenderer::GetInterfaceDrawCount() const
+{
+  return Impl->bPainterMade ? Impl->Painter.GetDrawCount() : 0;
 }
 
 FIntPoint FRenderer::GetSize() const

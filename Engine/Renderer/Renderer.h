@@ -46,6 +46,9 @@ public:
   bool DrawInterface(const TArray<FSlateDrawElement>& Elements, FIntPoint Size, const FVector2D& Origin,
                      const FSlateFontService& Fonts);
 
+  // How many draw calls the last DrawInterface made (the painter batches elements of one state).
+  int32 GetInterfaceDrawCount() const;
+
   // The last picture drawn: GetSize().X x GetSize().Y colours, rows top to bottom, alpha 255.
   // False, leaving OutPixels empty, when nothing has been drawn yet.
   bool ReadPixels(TArray<FColor>& OutPixels);

@@ -14,18 +14,17 @@
 #include "SHUDWidget.h"
 #include "VRPlayerController.h"
 #include "VRSettings.h"
-#include "Async/TaskGraph.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
-#include "ExportFrameQueue.h"
 #include "HAL/FileManager.h"
-#include "IImageWrapperModule.h"
-#include "MemberRunnable.h"
-#include "Misc/DateTime.h"
 #include "Misc/Paths.h"
-#include "RenderingThread.h"
 
-#include <iterator>
+
+const TCHAR* const ExportVideoText::Success = TEXT("生成视频成功！");
+const TCHAR* const ExportVideoText::EncoderFailed = TEXT("视频编码程序无法运行，生成视频失败。");
+const TCHAR* const ExportVideoText::EncoderEnded = TEXT("视频编码程序意外结束，生成视频失败。");
+const TCHAR* const ExportVideoText::NoVideo = TEXT("没有生成视频文件，生成视频失败。");
+const TCHAR* const ExportVideoText::Exporting = TEXT("正在生成视频，请勿关闭软件！");
 
 TWeakObjectPtr<UWorld> GExportWorld;
 int32 GExportResolutionIndex = 0;
@@ -38,36 +37,9 @@ const TCHAR* const ContinueLabel = TEXT("继续");
 const TCHAR* const CancelLabel = TEXT("取消");
 const TCHAR* const OpenLabel = TEXT("打开");
 const TCHAR* const ConfirmLabel = TEXT("确定");
-const TCHAR* const ExportingText = TEXT("正在生成视频，请勿关闭软件！");
 const TCHAR* const QuitQuestion = TEXT("正在录制视频，退出后将无法继续生成，确定退出？");
 const TCHAR* const CubeTargetPath = TEXT("TextureRenderTargetCube'/Game/Blueprints/cam/LumaRelleTarget.LumaRelleTarget'");
 const float BlinkPeriod = 0.5f;
-const TCHAR* const SuccessText = TEXT("生成视频成功！");
-const TCHAR* const NoFolderText = TEXT("导出文件夹无效，请在设置中选择已存在的文件夹。");
-const TCHAR* const EncoderFailedText = TEXT("视频编码程序无法运行，生成视频失败。");
-const TCHAR* const EncoderEndedText = TEXT("视频编码程序意外结束，生成视频失败。");
-const TCHAR* const WorkerFailedText = TEXT("写入视频数据失败，生成视频失败。");
-const TCHAR* const SizeChangedText = TEXT("窗口大小已改变，生成视频失败。");
-const TCHAR* const NoVideoText = TEXT("没有生成视频文件，生成视频失败。");
-const TCHAR* const TimeOutText = TEXT("视频编码程序没有响应，生成视频失败。");
-const TCHAR* const ExportThreadName = TEXT("ExportVideoThread");
-/** Frames the capture may run ahead of the worker before the camera waits a tick. */
-const int32 MaxQueuedFrames = 4;
-/** An encoder that has not connected, or has not ended after the pipe's end, by then is ended. */
-const double EncoderTimeLimit = 60.0;
-/** The fast zlib level for the stream's PNG frames: the encoder re-encodes them anyway. */
-const int32 FramePngLevel = 1;
-
-struct FLevelLimit
-{
-  const TCHAR* Name;
-  int64 MaxFrameMacroblocks;
-  int64 MaxMacroblocksPerSecond;
-};
-const FLevelLimit LevelLimits[] = {
-    {TEXT("4.2"), 8704, 522240},    {TEXT("5"), 22080, 589824},     {TEXT("5.1"), 36864, 983040},
-    {TEXT("5.2"), 36864, 2073600},  {TEXT("6"), 139264, 4177920},   {TEXT("6.1"), 139264, 8355840},
-    {TEXT("6.2"), 139264, 16711680}};
 }  // namespace
 
 bool CallLevelHiddenMesh(UWorld* World, bool bHidden)
@@ -173,7 +145,6 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
     ]
   ];
 
-  // The stop button ends a running export, which this bar does not run yet: it stays unbound.
   SAssignNew(ProgressDialogContent, SBox)
   [
     SNew(SOverlay)
@@ -183,7 +154,7 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Center).Padding(FMargin(0.0f, -30.0f, 0.0f, 0.0f))
     [
-      SAssignNew(StatusText, STextBlock).Text(FText::FromString(ExportingText)).TextStyle(&Style.DialogText)
+      SAssignNew(StatusText, STextBlock).Text(FText::FromString(ExportVideoText::Exporting)).TextStyle(&Style.DialogText)
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Center)
     [
@@ -199,7 +170,7 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
       ]
       + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Center)
       [
-        SAssignNew(PercentText, STextBlock).Text(FText::FromString(ExportingText)).TextStyle(&Style.DialogText)
+        SAssignNew(PercentText, STextBlock).Text(FText::FromString(ExportVideoText::Exporting)).TextStyle(&Style.DialogText)
       ]
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Left).Padding(FMargin(108.0f, 55.0f, 0.0f, 0.0f))
@@ -444,388 +415,6 @@ FReply SExportVideoWidget::OnOpenFolderClicked()
   PauseButton->SetVisibility(EVisibility::Visible);
   StopButton->SetVisibility(EVisibility::Visible);
   OpenButton->SetVisibility(EVisibility::Hidden);
-  StatusText->SetText(FText::FromString(ExportingText));
+  StatusText->SetText(FText::FromString(ExportVideoText::Exporting));
   return FReply::Handled();
-}
-
-FString SExportVideoWidget::EncoderLevelFor(int32 Width, int32 Height)
-{
-  const int64 Macroblocks = int64((Width + 15) / 16) * int64((Height + 15) / 16);
-  for (const FLevelLimit& Limit : LevelLimits)
-  {
-    if (Macroblocks <= Limit.MaxFrameMacroblocks && Macroblocks * 30 <= Limit.MaxMacroblocksPerSecond)
-    {
-      return Limit.Name;
-    }
-  }
-  return LevelLimits[std::size(LevelLimits) - 1].Name;
-}
-
-FString SExportVideoWidget::BuildEncoderCommandLine(const FString& PipeName, int32 Width, int32 Height,
-                                                    const FString& Output)
-{
-  // The input's rate goes before the input: after it the encoder would read the frames at 25 a
-  // second and the video would run 20 % too long.
-  return TEXT("-framerate 30 -i ") + PipeName + TEXT(" -c:v libx264 -profile:v high -level ") +
-         EncoderLevelFor(Width, Height) + TEXT(" -r 30 -pix_fmt yuv420p -crf 18 -preset slower ") + Output;
-}
-
-FReply SExportVideoWidget::OnStartClicked()
-{
-  // A start while an export or its encoder still runs is ignored: it would share the pipe.
-  if (bExportActive || bExporting)
-  {
-    return FReply::Handled();
-  }
-  ANewVRCharacter* Character = GetCharacter();
-  UWorld* World = GExportWorld.Get();
-  if (!Character || Character->GetCameraPathLength() == 0)
-  {
-    return FReply::Handled();
-  }
-  if (bPlaying)
-  {
-    bPlaying = false;
-  }
-  // Always from the first point: an earlier export or playback leaves the index at the end.
-  Character->PlayIndex = 0;
-  Character->SetPlayingPath(false);
-  SetRecording(false);
-  FrameIndex = 0;
-  ProgressBar->SetPercent(0.0f);
-  PercentText->SetText(FText::FromString(TEXT("0")));
-  StatusText->SetText(FText::FromString(ExportingText));
-  PauseButton->SetVisibility(EVisibility::Visible);
-  ContinueButton->SetVisibility(EVisibility::Hidden);
-  StopButton->SetVisibility(EVisibility::Visible);
-  OpenButton->SetVisibility(EVisibility::Hidden);
-  bPaused = false;
-  if (HUDWidget && HUDWidget->DialogWidget.IsValid())
-  {
-    HUDWidget->DialogWidget->ShowContent(ProgressDialogContent.ToSharedRef());
-  }
-  ++ExportGeneration;
-  bStopped = false;
-  bPipeClosed = false;
-  bWorkerDone = false;
-  bWorkerFailed = false;
-  bAbortExport = false;
-  QueuedFrames = 0;
-
-  // Refused before anything is made: an empty setting would put the files at the root.
-  ExportFolder = GetExportVideoPath();
-  if (ExportFolder.IsEmpty() || !IFileManager::Get().DirectoryExists(*ExportFolder))
-  {
-    FailExport(NoFolderText);
-    return FReply::Handled();
-  }
-  UGameViewportClient* ViewportClient = World ? World->GetGameViewport() : nullptr;
-  ExportViewport = ViewportClient ? ViewportClient->Viewport : nullptr;
-  if (!ExportViewport)
-  {
-    FailExport(EncoderFailedText);
-    return FReply::Handled();
-  }
-  ExportWidth = ExportViewport->GetSizeXY().X;
-  ExportHeight = ExportViewport->GetSizeXY().Y;
-
-  const FString PipeName = FString(TEXT("\\\\.\\Pipe\\")) + FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
-  GExportVideoPipe.Destroy();
-  GExportVideoPipe.Create(PipeName, true, true);
-  GExportVideoPipe.OpenConnection();
-
-  // An existing video is never handed to the encoder: the name gets a suffix instead.
-  const FString Stamp = FDateTime::Now().ToString(TEXT("%Y%m%d%H%M%S"));
-  OutputFileName = TEXT("Lumarelle_") + Stamp + TEXT(".mp4");
-  for (int32 Suffix = 1; FPaths::FileExists(ExportFolder + TEXT("/") + OutputFileName); ++Suffix)
-  {
-    OutputFileName = FString::Printf(TEXT("Lumarelle_%s_%d.mp4"), *Stamp, Suffix);
-  }
-  // The encoder runs from where it is installed; nothing is copied into the export folder.
-  const FString Encoder = FPaths::ConvertRelativePathToFull(FPaths::GameContentDir() + TEXT("../../../Lumarelle.exe"));
-  const FString Parms = BuildEncoderCommandLine(PipeName, ExportWidth, ExportHeight, OutputFileName);
-  EncoderProcess = FPlatformProcess::CreateProc(*Encoder, *Parms, false, false, true, nullptr, 0, *ExportFolder, nullptr);
-  if (!EncoderProcess.IsValid())
-  {
-    GExportVideoPipe.Destroy();
-    FailExport(EncoderFailedText);
-    return FReply::Handled();
-  }
-
-  bExportActive = true;
-  FrameCount = Character->GetCameraPathLength();
-  StartTime = FPlatformTime::Seconds();
-  if (GEngine)
-  {
-    GEngine->FixedFrameRate = 60.0f;
-    GEngine->bUseFixedFrameRate = true;
-  }
-  WeakBar = StaticCastSharedRef<SExportVideoWidget>(AsShared());
-  bExporting = true;
-  if (!StartMemberRunnable(this, &SExportVideoWidget::RunExportThread, FString(ExportThreadName)))
-  {
-    bWorkerDone = true;
-    FailExport(WorkerFailedText);
-  }
-  const int32 Generation = ExportGeneration;
-  RegisterActiveTimer(0.1f, FWidgetActiveTimerDelegate::CreateLambda(
-                                [this, Generation](double Now, float Delta) {
-                                  return Generation == ExportGeneration ? OnEncoderTimer(Now, Delta)
-                                                                        : EActiveTimerReturnType::Stop;
-                                }));
-  return FReply::Handled();
-}
-
-void SExportVideoWidget::FailExport(const FString& Message)
-{
-  bAbortExport = true;
-  EndCapture();
-  StatusText->SetText(FText::FromString(Message));
-  PauseButton->SetVisibility(EVisibility::Hidden);
-  ContinueButton->SetVisibility(EVisibility::Hidden);
-  OpenButton->SetVisibility(EVisibility::Hidden);
-  StopButton->SetVisibility(EVisibility::Visible);
-}
-
-void SExportVideoWidget::EndCapture()
-{
-  bExporting = false;
-  GExportFrameEvent->Trigger();
-  if (GEngine)
-  {
-    GEngine->bUseFixedFrameRate = false;
-  }
-}
-
-void SExportVideoWidget::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
-{
-  SCompoundWidget::Tick(AllottedGeometry, InCurrentTime, InDeltaTime);
-  if (!bExporting || bPaused || ExportMode != 0)
-  {
-    return;
-  }
-  ANewVRCharacter* Character = GetCharacter();
-  if (!Character || !ExportViewport)
-  {
-    return;
-  }
-  if (!GExportVideoPipe.IsReadyForRW())
-  {
-    GExportVideoPipe.UpdateAsyncStatus();
-    return;
-  }
-  // The camera waits while the worker is the stated number of frames behind.
-  if (QueuedFrames.load() >= MaxQueuedFrames)
-  {
-    return;
-  }
-  if (Character->StepCameraPath())
-  {
-    FViewport* Viewport = ExportViewport;
-    ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(BeginDrawingCommand, FViewport*, ViewportParam, Viewport,
-                                               { ViewportParam->BeginRenderFrame(RHICmdList); });
-    TArray<FColor> Pixels;
-    const bool bRead = ExportViewport->ReadPixels(Pixels, FReadSurfaceDataFlags(), FIntRect(0, 0, 0, 0));
-    ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(EndDrawingCommand, FViewport*, ViewportParam, Viewport,
-                                               { ViewportParam->EndRenderFrame(RHICmdList, false, false); });
-    FlushRenderingCommands();
-    // A frame of another size would corrupt the stream the encoder reads.
-    if (!bRead || Pixels.Num() != ExportWidth * ExportHeight || ExportViewport->GetSizeXY() != FIntPoint(ExportWidth, ExportHeight))
-    {
-      FailExport(SizeChangedText);
-      return;
-    }
-    {
-      FScopeLock Lock(&GExportFrameLock);
-      GExportFrameQueue.Enqueue(Pixels);
-      ++QueuedFrames;
-    }
-    GExportFrameEvent->Trigger();
-    return;
-  }
-  if (QueuedFrames.load() == 0 && FrameIndex.load() >= FrameCount)
-  {
-    EndCapture();
-  }
-}
-
-void SExportVideoWidget::RunExportThread()
-{
-  const int32 Generation = ExportGeneration;
-  const TWeakPtr<SExportVideoWidget> WeakSelf = WeakBar;
-  while (!bAbortExport && !FMemberRunnable::IsStopRequestedOnThisThread())
-  {
-    TArray<FColor> Pixels;
-    bool bHave = false;
-    {
-      FScopeLock Lock(&GExportFrameLock);
-      bHave = GExportFrameQueue.Dequeue(Pixels);
-    }
-    if (!bHave)
-    {
-      if (!bExporting)
-      {
-        break;
-      }
-      GExportFrameEvent->Wait(100);
-      continue;
-    }
-    const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
-    bool bWritten = false;
-    if (Wrapper.IsValid() && Wrapper->SetRaw(Pixels.GetData(), Pixels.Num() * 4, ExportWidth, ExportHeight, ERGBFormat::BGRA, 8))
-    {
-      const TArray<uint8>& Png = Wrapper->GetCompressed(FramePngLevel);
-      bWritten = Png.Num() > 0 && GExportVideoPipe.WriteBytes(Png.Num(), Png.GetData());
-    }
-    if (!bWritten)
-    {
-      bWorkerFailed = true;
-      break;
-    }
-    const int32 Index = FrameIndex.load();
-    const float Fraction = float(Index) / float(FMath::Max(FrameCount, 1));
-    FrameIndex = Index + 1;
-    --QueuedFrames;
-    // Widgets are the game thread's: the progress goes there, in order.
-    AsyncTask(ENamedThreads::GameThread, [WeakSelf, Generation, Fraction] {
-      const TSharedPtr<SExportVideoWidget> Bar = WeakSelf.Pin();
-      if (Bar.IsValid() && Bar->ExportGeneration == Generation && !Bar->bStopped && Bar->bExportActive)
-      {
-        Bar->ProgressBar->SetPercent(Fraction);
-        Bar->PercentText->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), int32(Fraction * 100.0f))));
-      }
-    });
-  }
-  bWorkerDone = true;
-}
-
-EActiveTimerReturnType SExportVideoWidget::OnEncoderTimer(double /*InCurrentTime*/, float /*InDeltaTime*/)
-{
-  const double Now = FPlatformTime::Seconds();
-  const bool bRunning = FPlatformProcess::IsProcRunning(EncoderProcess);
-  if (bExporting)
-  {
-    if (bWorkerFailed)
-    {
-      FailExport(WorkerFailedText);
-    }
-    else if (!bRunning)
-    {
-      FailExport(EncoderEndedText);
-    }
-    else if (!GExportVideoPipe.IsReadyForRW() && Now - StartTime > EncoderTimeLimit)
-    {
-      FailExport(TimeOutText);
-    }
-    return EActiveTimerReturnType::Continue;
-  }
-  if (!bWorkerDone)
-  {
-    // An abandoned export may leave the worker in a write the encoder never takes: the pipe's end
-    // releases it.
-    if (bAbortExport)
-    {
-      ReleaseExportWaits();
-    }
-    return EActiveTimerReturnType::Continue;
-  }
-  if (!bPipeClosed)
-  {
-    // Only after the worker left: its last write must not meet a closed pipe.
-    {
-      FScopeLock Lock(&GExportFrameLock);
-      TArray<FColor> Dropped;
-      while (GExportFrameQueue.Dequeue(Dropped))
-      {
-      }
-      QueuedFrames = 0;
-    }
-    GExportVideoPipe.Destroy();
-    bPipeClosed = true;
-    PipeClosedTime = Now;
-    return EActiveTimerReturnType::Continue;
-  }
-  const FString Video = ExportFolder + TEXT("/") + OutputFileName;
-  if (bRunning)
-  {
-    if (Now - PipeClosedTime <= EncoderTimeLimit)
-    {
-      return EActiveTimerReturnType::Continue;
-    }
-    FPlatformProcess::TerminateProc(EncoderProcess, true);
-    FPlatformProcess::WaitForProc(EncoderProcess);
-    IFileManager::Get().Delete(*Video, false, false, true);
-    FPlatformProcess::CloseProc(EncoderProcess);
-    bExportActive = false;
-    if (!bStopped && !bAbortExport)
-    {
-      FailExport(TimeOutText);
-    }
-    return EActiveTimerReturnType::Stop;
-  }
-  int32 ReturnCode = -1;
-  FPlatformProcess::GetProcReturnCode(EncoderProcess, &ReturnCode);
-  FPlatformProcess::CloseProc(EncoderProcess);
-  bExportActive = false;
-  if (bStopped || bAbortExport)
-  {
-    return EActiveTimerReturnType::Stop;
-  }
-  // Success only for a finished encoder that wrote a video.
-  if (ReturnCode != 0 || IFileManager::Get().FileSize(*Video) <= 0)
-  {
-    FailExport(ReturnCode != 0 ? EncoderEndedText : NoVideoText);
-    return EActiveTimerReturnType::Stop;
-  }
-  PauseButton->SetVisibility(EVisibility::Hidden);
-  ContinueButton->SetVisibility(EVisibility::Hidden);
-  StopButton->SetVisibility(EVisibility::Hidden);
-  OpenButton->SetVisibility(EVisibility::Visible);
-  StatusText->SetText(FText::FromString(SuccessText));
-  ProgressBar->SetPercent(1.0f);
-  PercentText->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), 100)));
-  return EActiveTimerReturnType::Stop;
-}
-
-FReply SExportVideoWidget::OnStopClicked()
-{
-  bStopped = true;
-  bPaused = false;
-  if (bExporting)
-  {
-    EndCapture();
-  }
-  if (ANewVRCharacter* Character = GetCharacter())
-  {
-    Character->PlayIndex = 0;
-    Character->SetPlayingPath(false);
-  }
-  HideDialog();
-  PauseButton->SetVisibility(EVisibility::Visible);
-  ContinueButton->SetVisibility(EVisibility::Hidden);
-  StatusText->SetText(FText::FromString(ExportingText));
-  return FReply::Handled();
-}
-
-SExportVideoWidget::~SExportVideoWidget()
-{
-  if (!bExportActive && !bExporting)
-  {
-    return;
-  }
-  bAbortExport = true;
-  bExporting = false;
-  ReleaseExportWaits();
-  DestroyNamedRunnable(FString(ExportThreadName));
-  if (EncoderProcess.IsValid())
-  {
-    FPlatformProcess::TerminateProc(EncoderProcess, true);
-    FPlatformProcess::WaitForProc(EncoderProcess);
-    FPlatformProcess::CloseProc(EncoderProcess);
-    IFileManager::Get().Delete(*(ExportFolder + TEXT("/") + OutputFileName), false, false, true);
-  }
-  if (GEngine)
-  {
-    GEngine->bUseFixedFrameRate = false;
-  }
 }

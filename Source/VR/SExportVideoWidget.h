@@ -27,6 +27,18 @@ extern TWeakObjectPtr<UWorld> GExportWorld;
 extern int32 GExportResolutionIndex;
 /** The panoramic capture's cube target, loaded by Open; null when the level has none. */
 extern UTextureRenderTargetCube* GExportCubeTarget;
+/** The estimated progress of a panoramic encoding, from 0.8 upward. */
+extern float GExportProgress;
+
+/** Texts of the export dialog. */
+namespace ExportVideoText
+{
+extern const TCHAR* const Success;
+extern const TCHAR* const EncoderFailed;
+extern const TCHAR* const EncoderEnded;
+extern const TCHAR* const NoVideo;
+extern const TCHAR* const Exporting;
+}  // namespace ExportVideoText
 
 /** Calls the level function "HiddenMesh" with bHidden on the first actor of World that offers it;
  *  true when one did. */
@@ -59,7 +71,8 @@ public:
   FReply OnPauseClicked();
   FReply OnOpenFolderClicked();
 
-  /** Save button: starts an ordinary export of the recorded path through the encoder's pipe. */
+  /** Save button: starts an export of the recorded path: an ordinary one through the encoder's
+   *  pipe, a panoramic one into numbered frame files under the export folder's temp/. */
   FReply OnStartClicked();
   /** Stop button of the export dialog. */
   FReply OnStopClicked();
@@ -69,9 +82,15 @@ public:
   /** Watches a running export: the encoder's exit during the capture, the pipe's end after it, and
    *  the encoder's end, whose result it reports. */
   EActiveTimerReturnType OnEncoderTimer(double InCurrentTime, float InDeltaTime);
+  /** Runs once after a panoramic capture: starts the encoder on the frame files. */
+  EActiveTimerReturnType OnStartEncoderTimer(double InCurrentTime, float InDeltaTime);
+  /** Shows the panoramic encoding's estimated progress and, once the encoder has ended, its result. */
+  EActiveTimerReturnType OnEncodeProgressTimer(double InCurrentTime, float InDeltaTime);
 
-  /** The command line of an ordinary export for Width x Height into Output, reading PipeName. */
-  static FString BuildEncoderCommandLine(const FString& PipeName, int32 Width, int32 Height, const FString& Output);
+  /** The encoder's command line for Width x Height frames read from Input into Output. */
+  static FString BuildEncoderCommandLine(const FString& Input, int32 Width, int32 Height, const FString& Output);
+  /** The panoramic encoder's input: the frame files' name pattern, relative to the export folder. */
+  static FString PanoramaInputPattern();
   /** The smallest H.264 level (from 4.2 up) that admits Width x Height at 30 frames a second. */
   static FString EncoderLevelFor(int32 Width, int32 Height);
 
@@ -132,15 +151,57 @@ public:
   bool bStopped = false;
   double PipeClosedTime = 0.0;
   double StartTime = 0.0;
+  double StopTime = 0.0;
+  /** Ordinary: the encoder opened the pipe in this export. */
+  bool bEncoderConnected = false;
+  /** Ordinary: after a stop the encoder took no more frames. */
+  bool bEncoderStalled = false;
   FViewport* ExportViewport = nullptr;
   int32 ExportWidth = 0;
   int32 ExportHeight = 0;
+  /** Panoramic: screenshots asked for in this export; the next frame file's number. */
+  int32 CapturedFrames = 0;
+  /** Progress updates of this export applied on the game thread. */
+  int32 FramesShown = 0;
+  /** Panoramic: when the last screenshot was asked for. */
+  double FrameRequestTime = 0.0;
+  /** Panoramic: this export made temp/, so its end may remove it. */
+  bool bMadeTempFolder = false;
+  /** Panoramic: "StartCapturePano" was called and "StopCapturePano" not yet. */
+  bool bPanoramaCapture = false;
 
 private:
   /** Shows Message in the export dialog as the export's end and ends the capture. */
   void FailExport(const FString& Message);
   /** Capture over: no more frames, fixed frame rate off; the encoder is watched by the timer. */
   void EndCapture();
+  /** The success state of the dialog: the open button and a full bar. */
+  void ShowSuccess();
+  /** The progress bar at Fraction and its percentage text Percent, applied on the game thread. */
+  void ShowProgress(float Fraction, int32 Percent, int32 MessageKey, FColor MessageColor);
+  /** Ordinary start: the pipe made and the encoder started on it; false (and shown) when it cannot run. */
+  bool StartOrdinaryEncoder();
+  /** Panoramic start: temp/ ready, the level's panorama capture on; false (and shown) when temp/ is unusable. */
+  bool StartPanoramaCapture();
+  /** The encoder launcher where the program is installed, as an absolute path. */
+  static FString EncoderProgramPath();
+  /** A free "Lumarelle_<time stamp>[_N].mp4" in the export folder. */
+  FString ChooseOutputFileName() const;
+  /** Ordinary capture of one tick: the next point read back into the queue. */
+  void TickOrdinaryCapture(ANewVRCharacter& Character);
+  /** Panoramic capture of one tick: the next point asked for as a silent screenshot file. */
+  void TickPanoramaCapture(ANewVRCharacter& Character);
+  /** Empties an existing temp/ of old frame files or makes it; false when it cannot be used. */
+  bool PrepareFrameFolder();
+  /** The file of panoramic frame Index. */
+  FString FrameFileName(int32 Index) const;
+  /** Deletes the frame files this export wrote, and temp/ when this export made it. */
+  void DeleteWrittenFrames() const;
+  /** Ends the level's panorama capture once: "StopCapturePano" (when bCallLevel), silent
+   *  screenshots off, the cube size back. */
+  void EndPanoramaCapture(bool bCallLevel = true);
+  /** Panoramic encoding stopped or failed: the encoder ended and its partial video deleted. */
+  void EndPanoramaEncoder();
   /** The HUD's controller, resolved at every use; null when it is gone. */
   AVRPlayerController* GetController() const;
   /** The controller's pawn as the player's character; null without one. */

@@ -5,6 +5,9 @@
 // they were asked.
 #include "Async/TaskGraph.h"
 #include "Engine/EngineUtils.h"
+#include "Engine/TextureRenderTargetCube.h"
+#include "UObject/Casts.h"
+#include "UObject/UObjectGlobals.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -235,6 +238,25 @@ void CapturePanoImage(const FScriptCall& Call)
   Controller->ConsoleCommand(TEXT("HighResShot 2048x1024"));
 }
 
+/** The panoramic video: the world environment's 2:1 panorama view on, drawn through the room's cube
+ *  target (whose face size the export sets), until "StopCapturePano" turns it off. */
+void StartCapturePano(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    Environment->StartPanorama(Cast<UTextureRenderTargetCube>(StaticLoadObject(
+        UObject::StaticClass(), nullptr, TEXT("TextureRenderTargetCube'/Game/Blueprints/cam/LumaRelleTarget.LumaRelleTarget'"))));
+  }
+}
+
+void StopCapturePano(const FScriptCall& Call)
+{
+  if (UWorldEnvironment* Environment = EnvironmentOf(Call))
+  {
+    Environment->StopPanorama();
+  }
+}
+
 void LogCall(const FScriptCall& Call)
 {
   UE_LOG(LogDemoContent, Log, TEXT("%s called on %s"), *Call.Function->GetName(), *Call.Self->GetName());
@@ -255,6 +277,8 @@ struct FDemoHandlers
     Registry.RegisterHandler(FName(TEXT("Demo.LogCall")), &LogCall);
     Registry.RegisterHandler(FName(TEXT("Demo.CapturePanoImage")), &CapturePanoImage);
     Registry.RegisterHandler(FName(TEXT("Demo.HiddenMesh")), &HiddenMesh);
+    Registry.RegisterHandler(FName(TEXT("Demo.StartCapturePano")), &StartCapturePano);
+    Registry.RegisterHandler(FName(TEXT("Demo.StopCapturePano")), &StopCapturePano);
   }
 };
 const FDemoHandlers GDemoHandlers;

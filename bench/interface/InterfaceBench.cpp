@@ -12,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -127,6 +130,22 @@ const std::filesystem::path& ContentDir()
   return Dir;
 }
 
+// CPU time of the whole process (the rasteriser's threads too), in milliseconds.
+double ProcessCpuMs()
+{
+  timespec Now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+  return Now.tv_sec * 1e3 + Now.tv_nsec / 1e6;
+}
+
+// Counts the process's CPU time per iteration of State's loop into its "cpu_ms" counter.
+struct FCpuCounter
+{
+  benchmark::State& State;
+  double Start = ProcessCpuMs();
+  ~FCpuCounter() { State.counters["cpu_ms"] = (ProcessCpuMs() - Start) / static_cast<double>(std::max<int64_t>(State.iterations(), 1)); }
+};
+
 const char* const Labels[] = {"设置", "帮助", "音乐", "速度", "全屏", "窗口", "截图", "导出全景", "材质替换", "保存场景", "天气：晴",
                               "时间 12:30", "阴影强度", "环境光遮蔽", "渲染质量 100%", "返回"};
 
@@ -199,6 +218,7 @@ void World(benchmark::State& State)
   // One frame first: the scene's meshes uploaded, the targets made.
   Renderer().DrawScene(Scene(), Camera());
   Renderer().ReadPixels(Pixels);
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().DrawScene(Scene(), Camera());
@@ -229,17 +249,52 @@ void InterfaceOnly(benchmark::State& State)
   TArray<FColor> Pixels;
   Renderer().DrawScene(Scene(), Camera());
   Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
     Renderer().ReadPixels(Pixels);
   }
+  State.counters["draws"] = static_cast<double>(Renderer().GetInterfaceDrawCount());
+}
+
+// World, interface and read-back timed in turns within every iteration, so that the machine's load
+// weighs on all three alike: the steadiest ratio on a shared machine.
+void InTurns(benchmark::State& State)
+{
+  using FClock = std::chrono::steady_clock;
+  const FSlateWindowElementList Hud = MakeHud();
+  TArray<FColor> Pixels;
+  Renderer().DrawScene(Scene(), Camera());
+  Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
+  Renderer().ReadPixels(Pixels);
+  double World = 0, Interface = 0, Back = 0;
+  for (auto _ : State)
+  {
+    const FClock::time_point Start = FClock::now();
+    Renderer().DrawScene(Scene(), Camera());
+    Renderer().ReadPixels(Pixels);
+    const FClock::time_point Drawn = FClock::now();
+    Renderer().DrawInterface(Hud.GetDrawElements(), FIntPoint(Width, Height), FVector2D(0, 0), Fonts());
+    Renderer().ReadPixels(Pixels);
+    const FClock::time_point Painted = FClock::now();
+    Renderer().ReadPixels(Pixels);
+    const FClock::time_point Read = FClock::now();
+    World += std::chrono::duration<double, std::milli>(Drawn - Start).count();
+    Interface += std::chrono::duration<double, std::milli>(Painted - Drawn).count();
+    Back += std::chrono::duration<double, std::milli>(Read - Painted).count();
+  }
+  const double Count = static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+  State.counters["world_ms"] = (World - Back) / Count;
+  State.counters["interface_ms"] = (Interface - Back) / Count;
+  State.counters["readback_ms"] = Back / Count;
 }
 
 void ReadBack(benchmark::State& State)
 {
   TArray<FColor> Pixels;
   Renderer().DrawScene(Scene(), Camera());
+  FCpuCounter Cpu{State};
   for (auto _ : State)
   {
     Renderer().ReadPixels(Pixels);
@@ -281,6 +336,7 @@ void MeasureLabelsCached(benchmark::State& State)
 BENCHMARK(World)->Name("frame/world/1920x1080")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(WorldAndInterface)->Name("frame/world+interface/1920x1080")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(InterfaceOnly)->Name("frame/interface/1920x1080")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(InTurns)->Name("frame/in-turns/1920x1080")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(ReadBack)->Name("frame/readback/1920x1080")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(MeasureLabelsShaped)->Name("text/measure16/shaped")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MeasureLabelsCached)->Name("text/measure16/cached")->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace quillmark {
 namespace {
@@ -35,6 +37,86 @@ cv::Mat ColumnSeam(const cv::Mat& tile, int h) {
     }
   }
   return seam;
+}
+
+// Which column of the tile (0 or more) or of the seam (-1 - q for seam column q) each column of
+// TileToWidth(tile, width) holds, for a tile `columns` wide: the doublings worked on places.
+std::vector<int> TiledPlaces(int columns, int width) {
+  const int h = columns / 4;
+  std::vector<int> places(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) places[size_t(c)] = c;
+  while (int(places.size()) < width) {
+    std::vector<int> next(places.begin(), places.end() - h);
+    for (int q = 0; q < h; ++q) next.push_back(-1 - q);
+    next.insert(next.end(), places.begin() + h, places.end());
+    places = std::move(next);
+  }
+  places.resize(static_cast<size_t>(width));
+  return places;
+}
+
+// TileToHeight(TileToWidth(tile, size.width), size.height) with the same values: each column and
+// then each row of the result copied once from its place in the tile or a seam, without the
+// intermediate doublings and turns.
+cv::Mat TileToSize(const cv::Mat& tile, cv::Size size) {
+  QM_ASSERT(!tile.empty(), "TileToWidth");
+  const std::vector<int> columnPlaces = TiledPlaces(tile.cols, size.width);
+  const cv::Mat columnSeam = ColumnSeam(tile, tile.cols / 4);
+  cv::Mat wide(tile.rows, size.width, CV_32F);
+  for (int r = 0; r < tile.rows; ++r) {
+    const float* in = tile.ptr<float>(r);
+    const float* seam = columnSeam.ptr<float>(r);
+    float* out = wide.ptr<float>(r);
+    for (int c = 0; c < size.width; ++c) {
+      const int place = columnPlaces[size_t(c)];
+      out[c] = place >= 0 ? in[place] : seam[-1 - place];
+    }
+  }
+  // The row seam as ColumnSeam makes it along the columns.
+  const int h = tile.rows / 4;
+  cv::Mat rowSeam(h, size.width, CV_32F);
+  for (int q = 0; q < h; ++q) {
+    const double w = double(q + 1) / h;
+    const float* from = wide.ptr<float>(tile.rows - h + q);
+    const float* to = wide.ptr<float>(q);
+    float* out = rowSeam.ptr<float>(q);
+    for (int c = 0; c < size.width; ++c)
+      out[c] = static_cast<float>((1.0 - w) * double(from[c]) + w * double(to[c]));
+  }
+  const std::vector<int> rowPlaces = TiledPlaces(tile.rows, size.height);
+  cv::Mat tiled(size, CV_32F);
+  for (int r = 0; r < size.height; ++r) {
+    const int place = rowPlaces[size_t(r)];
+    const cv::Mat from = place >= 0 ? wide.row(place) : rowSeam.row(-1 - place);
+    from.copyTo(tiled.row(r));
+  }
+  return tiled;
+}
+
+// The Laplacian's squared spectrum at a tone map's size.
+cv::Mat LaplacianSpectrum(cv::Size size) {
+  const float laplacian[9] = {0, -1, 0, -1, 4, -1, 0, -1, 0};
+  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(laplacian));
+  cv::Mat K = ImageDFT(kernel, size);
+  cv::pow(K, 2.0, K);
+  return K;
+}
+
+// The same, kept for the last size asked for: pictures of one size (a session's snapshots, a
+// benchmark) pay for the transform once. The kept spectrum is never written after it is made.
+cv::Mat KeptLaplacianSpectrum(cv::Size size) {
+  static std::mutex mutex;
+  static cv::Size keptSize;
+  static cv::Mat kept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!kept.empty() && keptSize == size) return kept;
+  }
+  const cv::Mat K = LaplacianSpectrum(size);
+  const std::lock_guard<std::mutex> lock(mutex);
+  keptSize = size;
+  kept = K;
+  return K;
 }
 
 }  // namespace
@@ -140,36 +222,47 @@ TextureRendering StartRenderTexture(const cv::Mat& tone, const cv::Mat& texture,
   cv::resize(crop, scaled, cv::Size(), f, f, cv::INTER_LINEAR);
   cv::Mat tile;
   scaled.convertTo(tile, CV_32F, 1.0 / 255);
-  const cv::Mat H = TileToHeight(TileToWidth(tile, tone.cols), tone.rows);
+  const bool bFast = schedule == Schedule::Fast;
+  const cv::Mat H = bFast ? TileToSize(tile, tone.size())
+                          : TileToHeight(TileToWidth(tile, tone.cols), tone.rows);
 
   const cv::Mat P = 1.0 - tone;
   cv::Mat logP, logH;
   cv::log(1.0 + P, logP);
   cv::log(1.0 + H, logH);
-  cv::Mat B(tone.size(), CV_32F);
-  ForRows(B.rows, schedule, [&](int begin, int end) {
+  // B, the exponent's quotient: the fast schedule writes it straight into the real parts of the
+  // complex picture the transform takes.
+  cv::Mat B, complex;
+  (bFast ? complex : B).create(tone.size(), bFast ? CV_32FC2 : CV_32F);
+  ForRows(tone.rows, schedule, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const float* num = logP.ptr<float>(y);
       const float* den = logH.ptr<float>(y);
-      float* out = B.ptr<float>(y);
+      float* out = bFast ? complex.ptr<float>(y) : B.ptr<float>(y);
+      const int step = bFast ? 2 : 1;
       // A black texture pixel (ln 1 = 0) gives 0, not inf or NaN, which the transform would
       // spread over the whole picture.
-      for (int x = 0; x < B.cols; ++x) out[x] = den[x] != 0.0f ? num[x] / den[x] : 0.0f;
+      for (int x = 0; x < tone.cols; ++x) {
+        out[step * x] = den[x] != 0.0f ? num[x] / den[x] : 0.0f;
+        if (bFast) out[2 * x + 1] = 0.0f;
+      }
     }
   });
 
-  // The two spectra are independent: the fast schedule makes them side by side.
+  // The two spectra are independent: the fast schedule makes them side by side, and keeps the
+  // Laplacian's for the next picture of the size.
   cv::Mat spectrum, K;
   ForTasks(2, schedule, [&](int task) {
     if (task == 0) {
-      const cv::Mat planes[] = {B, cv::Mat::zeros(B.size(), CV_32F)};
-      cv::merge(planes, 2, spectrum);
+      if (bFast) {
+        spectrum = complex;
+      } else {
+        const cv::Mat planes[] = {B, cv::Mat::zeros(B.size(), CV_32F)};
+        cv::merge(planes, 2, spectrum);
+      }
       cv::dft(spectrum, spectrum, 0);
     } else {
-      const float laplacian[9] = {0, -1, 0, -1, 4, -1, 0, -1, 0};
-      const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(laplacian));
-      K = ImageDFT(kernel, cv::Size(tone.cols, tone.rows));
-      cv::pow(K, 2.0, K);
+      K = bFast ? KeptLaplacianSpectrum(tone.size()) : LaplacianSpectrum(tone.size());
     }
   });
   return TextureRendering{H, spectrum, K};

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace quillmark {
@@ -140,25 +141,36 @@ cv::Mat GuidedStraight(const cv::Mat& transmission, const cv::Mat& guide, int ra
   return result;
 }
 
-// BoxMean of a one-channel double image worked as OpenCV's box filter works it, value for value,
-// on several threads: the sums along the rows (mirrored at the ends, running from the left, or
-// added up directly for windows of 3 and 5) in stripes of rows, then the running sums down the
-// columns, over all rows, in stripes of columns.
-cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
-  const int rows = image.rows, cols = image.cols;
+// BoxMean of one-channel double images of one size, each worked as OpenCV's box filter works it,
+// value for value, all of them side by side on several threads: the sums along the rows (mirrored
+// at the ends, running from the left, or added up directly for windows of 3 and 5) in stripes of
+// rows, then the running sums down the columns, over all rows, in stripes of columns.
+std::vector<cv::Mat> BoxMeansFast(const std::vector<const cv::Mat*>& images, int radius) {
+  const int count = static_cast<int>(images.size());
+  const int rows = images[0]->rows, cols = images[0]->cols;
   const int size = 2 * radius + 1;
   const double scale = 1. / (size * size);
-  cv::Mat rowSums(rows, cols, CV_64F);
-  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
-    std::vector<double> extended(static_cast<size_t>(cols + 2 * radius));
-    std::vector<int> source(extended.size());
-    for (int x = 0; x < int(source.size()); ++x)
-      source[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_REFLECT);
+  std::vector<cv::Mat> rowSums(images.size()), means(images.size());
+  for (int i = 0; i < count; ++i) {
+    rowSums[size_t(i)].create(rows, cols, CV_64F);
+    means[size_t(i)].create(rows, cols, CV_64F);
+  }
+  std::vector<int> sourceColumn(static_cast<size_t>(cols + 2 * radius));
+  for (int x = 0; x < int(sourceColumn.size()); ++x)
+    sourceColumn[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_REFLECT);
+  constexpr int kStripeRows = 32;
+  const int rowStripes = (rows + kStripeRows - 1) / kStripeRows;
+  ForTasks(count * rowStripes, Schedule::Fast, [&](int task) {
+    const cv::Mat& image = *images[size_t(task % count)];
+    cv::Mat& sums = rowSums[size_t(task % count)];
+    const int begin = (task / count) * kStripeRows;
+    const int end = std::min(rows, begin + kStripeRows);
+    std::vector<double> extended(sourceColumn.size());
     for (int y = begin; y < end; ++y) {
       const double* in = image.ptr<double>(y);
-      for (size_t x = 0; x < extended.size(); ++x) extended[x] = in[source[x]];
+      for (size_t x = 0; x < extended.size(); ++x) extended[x] = in[sourceColumn[x]];
       const double* e = extended.data();
-      double* d = rowSums.ptr<double>(y);
+      double* d = sums.ptr<double>(y);
       if (size == 3) {
         for (int x = 0; x < cols; ++x) d[x] = e[x] + e[x + 1] + e[x + 2];
       } else if (size == 5) {
@@ -174,17 +186,21 @@ cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
       }
     }
   });
-  cv::Mat mean(rows, cols, CV_64F);
   std::vector<int> sourceRow(static_cast<size_t>(rows + 2 * radius));
   for (int y = 0; y < int(sourceRow.size()); ++y)
     sourceRow[size_t(y)] = cv::borderInterpolate(y - radius, rows, cv::BORDER_REFLECT);
   // Wide stripes read the rows' sums in long runs; about four a thread share the work out.
-  const int stripeColumns = std::max(16, cols / (4 * std::max(cv::getNumThreads(), 1)));
-  ForRows(cols, Schedule::Fast, Stripes::OfRows(stripeColumns), [&](int first, int last) {
-    const int width = last - first;
+  const int stripeColumns =
+      std::max(16, cols * count / (4 * std::max(cv::getNumThreads(), 1)));
+  const int columnStripes = (cols + stripeColumns - 1) / stripeColumns;
+  ForTasks(count * columnStripes, Schedule::Fast, [&](int task) {
+    const cv::Mat& sums = rowSums[size_t(task % count)];
+    cv::Mat& mean = means[size_t(task % count)];
+    const int first = (task / count) * stripeColumns;
+    const int width = std::min(cols, first + stripeColumns) - first;
     std::vector<double> sum(static_cast<size_t>(width), 0.0);
     const auto row = [&](int virtualRow) {
-      return rowSums.ptr<double>(sourceRow[size_t(virtualRow)]) + first;
+      return sums.ptr<double>(sourceRow[size_t(virtualRow)]) + first;
     };
     for (int k = 0; k < size - 1; ++k) {
       const double* added = row(k);
@@ -201,38 +217,58 @@ cv::Mat BoxMeanFast(const cv::Mat& image, int radius) {
       }
     }
   });
-  return mean;
+  return means;
 }
 
-// The same steps with each box mean on several threads and the per-pixel passes in stripes of
-// rows.
-cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius, double eps) {
-  QM_ASSERT(guide.type() == CV_8UC1 && transmission.type() == CV_32FC1 &&
-                guide.size() == transmission.size(),
-            "RefineByGuidedFilter");
+// The guided filter's work on the guide alone: its values and their squares in double, and their
+// box means.
+struct GuideMeans {
+  cv::Mat Intensity, MeanI, MeanII;
+};
+
+GuideMeans StartGuidedFast(const cv::Mat& guide, int radius) {
+  QM_ASSERT(guide.type() == CV_8UC1, "RefineByGuidedFilter");
   const int rows = guide.rows, cols = guide.cols;
-  cv::Mat intensity(rows, cols, CV_64F), input(rows, cols, CV_64F);
-  cv::Mat squares(rows, cols, CV_64F), products(rows, cols, CV_64F);
+  cv::Mat intensity(rows, cols, CV_64F), squares(rows, cols, CV_64F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const unsigned char* g = guide.ptr<unsigned char>(y);
-      const float* t = transmission.ptr<float>(y);
       double* i = intensity.ptr<double>(y);
-      double* p = input.ptr<double>(y);
       double* ii = squares.ptr<double>(y);
-      double* ip = products.ptr<double>(y);
       for (int x = 0; x < cols; ++x) {
         i[x] = static_cast<double>(g[x]);
-        p[x] = static_cast<double>(t[x]);
         ii[x] = i[x] * i[x];
+      }
+    }
+  });
+  std::vector<cv::Mat> means = BoxMeansFast({&intensity, &squares}, radius);
+  return GuideMeans{intensity, means[0], means[1]};
+}
+
+// The same steps as GuidedStraight with the guide's part made (StartGuidedFast), each stage's box
+// means on several threads and the per-pixel passes in stripes of rows.
+cv::Mat FinishGuidedFast(const cv::Mat& transmission, const GuideMeans& started, int radius,
+                         double eps) {
+  const cv::Mat& intensity = started.Intensity;
+  QM_ASSERT(transmission.type() == CV_32FC1 && intensity.size() == transmission.size(),
+            "RefineByGuidedFilter");
+  const int rows = intensity.rows, cols = intensity.cols;
+  cv::Mat input(rows, cols, CV_64F), products(rows, cols, CV_64F);
+  ForRows(rows, Schedule::Fast, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const float* t = transmission.ptr<float>(y);
+      const double* i = intensity.ptr<double>(y);
+      double* p = input.ptr<double>(y);
+      double* ip = products.ptr<double>(y);
+      for (int x = 0; x < cols; ++x) {
+        p[x] = static_cast<double>(t[x]);
         ip[x] = i[x] * p[x];
       }
     }
   });
-  const cv::Mat meanI = BoxMeanFast(intensity, radius);
-  const cv::Mat meanP = BoxMeanFast(input, radius);
-  const cv::Mat meanII = BoxMeanFast(squares, radius);
-  const cv::Mat meanIP = BoxMeanFast(products, radius);
+  const std::vector<cv::Mat> means = BoxMeansFast({&input, &products}, radius);
+  const cv::Mat &meanI = started.MeanI, &meanP = means[0], &meanII = started.MeanII,
+                &meanIP = means[1];
   cv::Mat slope(rows, cols, CV_64F);
   cv::Mat offset(rows, cols, CV_64F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
@@ -249,8 +285,8 @@ cv::Mat GuidedFast(const cv::Mat& transmission, const cv::Mat& guide, int radius
       }
     }
   });
-  const cv::Mat meanSlope = BoxMeanFast(slope, radius);
-  const cv::Mat meanOffset = BoxMeanFast(offset, radius);
+  const std::vector<cv::Mat> smoothed = BoxMeansFast({&slope, &offset}, radius);
+  const cv::Mat &meanSlope = smoothed[0], &meanOffset = smoothed[1];
   cv::Mat result(rows, cols, CV_32F);
   ForRows(rows, Schedule::Fast, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
@@ -289,8 +325,9 @@ cv::Mat DarkChannelTransmission(const cv::Mat& hazy, const cv::Vec3f& airlight, 
 
 cv::Mat RefineByGuidedFilter(const cv::Mat& transmission, const cv::Mat& guide, int radius,
                              double eps, Schedule schedule) {
-  return schedule == Schedule::Straight ? GuidedStraight(transmission, guide, radius, eps)
-                                        : GuidedFast(transmission, guide, radius, eps);
+  if (schedule == Schedule::Straight) return GuidedStraight(transmission, guide, radius, eps);
+  QM_ASSERT(guide.size() == transmission.size(), "RefineByGuidedFilter");
+  return FinishGuidedFast(transmission, StartGuidedFast(guide, radius), radius, eps);
 }
 
 cv::Mat BrightnessCurve(const cv::Mat& image, float brighten, Schedule schedule) {
@@ -307,15 +344,28 @@ cv::Mat BrightnessCurve(const cv::Mat& image, float brighten, Schedule schedule)
 
 namespace {
 
-// The pipeline both exports share; `refine` takes the transmission and the grey guide.
+// The pipeline both exports share; `refine` takes the transmission and the grey guide, and
+// `beside` (when given) works on the grey guide beside the airlight, whose sort runs on one
+// thread.
 template <class Refine>
 cv::Mat DarkChannelPipeline(const cv::Mat& hazy, int radius, float exponent, float brighten,
-                            Refine&& refine) {
+                            Refine&& refine,
+                            const std::function<void(const cv::Mat&)>& beside = {}) {
   const cv::Mat continuous = hazy.clone();
-  const cv::Vec3f airlight = DarkChannelAirlight(continuous, radius);
-  const cv::Mat transmission = DarkChannelTransmission(hazy, airlight, radius);
   cv::Mat grey;
   cv::cvtColor(hazy, grey, cv::COLOR_BGR2GRAY);
+  cv::Vec3f airlight;
+  if (beside) {
+    ForTasks(2, Schedule::Fast, [&](int task) {
+      if (task == 0)
+        airlight = DarkChannelAirlight(continuous, radius);
+      else
+        beside(grey);
+    });
+  } else {
+    airlight = DarkChannelAirlight(continuous, radius);
+  }
+  const cv::Mat transmission = DarkChannelTransmission(hazy, airlight, radius);
   const cv::Mat refined = refine(transmission, grey);
   const cv::Mat scene = RecoverRadiance(hazy, refined, airlight, exponent, kTransmissionFloor);
   return BrightnessCurve(scene, brighten);
@@ -339,10 +389,13 @@ cv::Mat DarkChannelDeHaze(const cv::Mat& hazy, int radius, int guidedRadius, dou
   QM_ASSERT(guidedRadius >= 0 && guidedRadius <= kMaxGuidedRadius, "DarkChannelDeHaze");
   QM_ASSERT(KernelFits(2.0 * guidedRadius + 1.0, hazy), "DarkChannelDeHaze");
   QM_ASSERT(eps >= 0, "DarkChannelDeHaze");
-  return DarkChannelPipeline(hazy, radius, exponent, brighten,
-                             [&](const cv::Mat& transmission, const cv::Mat& grey) {
-                               return RefineByGuidedFilter(transmission, grey, guidedRadius, eps);
-                             });
+  GuideMeans guide;
+  return DarkChannelPipeline(
+      hazy, radius, exponent, brighten,
+      [&](const cv::Mat& transmission, const cv::Mat&) {
+        return FinishGuidedFast(transmission, guide, guidedRadius, eps);
+      },
+      [&](const cv::Mat& grey) { guide = StartGuidedFast(grey, guidedRadius); });
 }
 
 }  // namespace

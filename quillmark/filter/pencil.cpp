@@ -6,7 +6,6 @@
 #include "base/ToneMap.h"
 #include "quillmark.h"
 
-#include <opencv2/core/hal/hal.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -54,148 +53,276 @@ cv::Mat DrawPencil(cv::Mat& grey, const cv::Mat& greyTexture, int halfLength, in
   return MultiplyImages(strokes, paper, Schedule::Fast);
 }
 
-// cv::filter2D of a one-channel 8-bit or float picture into 32-bit float with kernels of one size
-// (centred anchor, delta 0, cv::BORDER_DEFAULT) where OpenCV takes its Fourier path, worked as
-// that path works it, value for value: the picture in tiles, each tile's spectrum times the
-// kernel's, transformed back. The tiles are independent, so they may run side by side; and with
-// several kernels over one picture each tile's spectrum is made once.
-class TiledCorrelation {
- public:
-  // Whether cv::filter2D takes the Fourier path (and this plan holds) for the picture, its depth
-  // and the kernel size. Otherwise the caller filters with cv::filter2D.
-  static bool Applies(cv::Size image, int depth, cv::Size kernel) {
-    const bool bLargerThreshold = cv::checkHardwareSupport(CV_CPU_SSE3) && depth == CV_32F;
-    return kernel.area() >= (bLargerThreshold ? 130 : 50) && image.width >= kernel.width &&
-           image.height >= kernel.height && (depth == CV_8U || depth == CV_32F);
-  }
-
-  TiledCorrelation(cv::Size image, int depth, cv::Size kernel)
-      : Image(image), Kernel(kernel), Depth(depth > CV_8S ? CV_64F : CV_32F) {
-    const double blockScale = 4.5;
-    const int minBlockSize = 256;
-    Block.width = std::min(
-        std::max(cvRound(kernel.width * blockScale), minBlockSize - kernel.width + 1), image.width);
-    Block.height =
-        std::min(std::max(cvRound(kernel.height * blockScale), minBlockSize - kernel.height + 1),
-                 image.height);
-    Dft.width = std::max(cv::getOptimalDFTSize(Block.width + kernel.width - 1), 2);
-    Dft.height = cv::getOptimalDFTSize(Block.height + kernel.height - 1);
-    QM_ASSERT(Dft.width > 0 && Dft.height > 0, "GetStrokeMap");
-    Block.width = std::min(Dft.width - kernel.width + 1, image.width);
-    Block.height = std::min(Dft.height - kernel.height + 1, image.height);
-    TilesX = (image.width + Block.width - 1) / Block.width;
-    TilesY = (image.height + Block.height - 1) / Block.height;
-  }
-
-  int Tiles() const { return TilesX * TilesY; }
-
-  cv::Mat Spectrum(const cv::Mat& kernel) const {
-    cv::Mat spectrum = cv::Mat::zeros(Dft, Depth);
-    cv::Mat corner = spectrum(cv::Rect(0, 0, kernel.cols, kernel.rows));
-    kernel.convertTo(corner, Depth);
-    cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1, CV_HAL_DFT_IS_INPLACE, kernel.rows)
-        ->apply(spectrum.data, spectrum.step, spectrum.data, spectrum.step);
-    return spectrum;
-  }
-
-  // Tile `tile` of the correlations of `image` with the `count` kernels of `spectra`, written into
-  // the same tile of `outputs` (32-bit float matrices of the picture's size).
-  void Tile(int tile, const cv::Mat& image, const cv::Mat* spectra, cv::Mat* outputs,
-            int count) const {
-    const int x = (tile % TilesX) * Block.width;
-    const int y = (tile / TilesX) * Block.height;
-    const cv::Size part(std::min(Block.width, Image.width - x),
-                        std::min(Block.height, Image.height - y));
-    const cv::Size span(part.width + Kernel.width - 1, part.height + Kernel.height - 1);
-    const int x0 = x - Kernel.width / 2, y0 = y - Kernel.height / 2;
-    const int x1 = std::max(0, x0), y1 = std::max(0, y0);
-    const int x2 = std::min(Image.width, x0 + span.width);
-    const int y2 = std::min(Image.height, y0 + span.height);
-    cv::Mat spectrum = cv::Mat::zeros(Dft, Depth);
-    cv::Mat spanned = spectrum(cv::Rect(0, 0, span.width, span.height));
-    cv::Mat inside = spectrum(cv::Rect(x1 - x0, y1 - y0, x2 - x1, y2 - y1));
-    image(cv::Range(y1, y2), cv::Range(x1, x2)).convertTo(inside, Depth);
-    if (x2 - x1 < span.width || y2 - y1 < span.height)
-      cv::copyMakeBorder(inside, spanned, y1 - y0, spanned.rows - inside.rows - (y1 - y0), x1 - x0,
-                         spanned.cols - inside.cols - (x1 - x0),
-                         cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
-    const bool bFullHeight = part.height == Block.height;
-    if (bFullHeight)
-      cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1, CV_HAL_DFT_IS_INPLACE,
-                             Block.height + Kernel.height - 1)
-          ->apply(spectrum.data, spectrum.step, spectrum.data, spectrum.step);
-    else
-      cv::dft(spectrum, spectrum, 0, span.height);
-    const cv::Ptr<cv::hal::DFT2D> inverse =
-        bFullHeight
-            ? cv::hal::DFT2D::create(Dft.width, Dft.height, Depth, 1, 1,
-                                     CV_HAL_DFT_IS_INPLACE | CV_HAL_DFT_INVERSE | CV_HAL_DFT_SCALE,
-                                     Block.height)
-            : nullptr;
-    cv::Mat product;
-    for (int k = 0; k < count; ++k) {
-      cv::mulSpectrums(spectrum, spectra[k], product, 0, true);
-      if (bFullHeight)
-        inverse->apply(product.data, product.step, product.data, product.step);
-      else
-        cv::dft(product, product, cv::DFT_INVERSE + cv::DFT_SCALE, part.height);
-      cv::Mat out = outputs[k](cv::Rect(x, y, part.width, part.height));
-      product(cv::Rect(0, 0, part.width, part.height)).convertTo(out, CV_32F, 1, 0);
-    }
-  }
-
- private:
-  cv::Size Image, Kernel;
-  int Depth;  // of the spectra
-  cv::Size Block, Dft;
-  int TilesX = 0, TilesY = 0;
-};
+// The line of half-length k: a square of side 2k + 1, zero but for its `width` (1 or 3) middle
+// rows, which hold 1.
+cv::Mat LineKernel(int k, int width) {
+  cv::Mat kernel = cv::Mat::zeros(2 * k + 1, 2 * k + 1, CV_32F);
+  kernel.rowRange(k - width / 2, k + width / 2 + 1).setTo(1.0f);
+  return kernel;
+}
 
 // out[i] = cv::filter2D of the picture of direction i with `kernel` padded and turned by
-// angles[i] (32-bit float, centred anchor, delta 0, default border) for every direction, and
-// `beside` (when given) as one more task. `pictures` holds one picture for all directions or one
-// per direction. The fast schedule makes the filterings side by side, in the Fourier path's tiles
-// where cv::filter2D takes that path, a shared picture's tile spectra made once for all directions.
+// angles[i] (32-bit float, centred anchor, delta 0, default border) for every direction, one after
+// another, then `beside` (when given). `pictures` holds one picture for all directions or one per
+// direction.
 void FilterDirections(const std::vector<cv::Mat>& pictures, const cv::Mat& kernel,
-                      const std::vector<double>& angles, Schedule schedule,
-                      const std::function<void()>& beside, std::vector<cv::Mat>& out) {
-  const int n = static_cast<int>(angles.size());
-  const bool bShared = pictures.size() == 1;
-  const auto pictureOf = [&](int i) -> const cv::Mat& {
-    return pictures[bShared ? 0 : static_cast<size_t>(i)];
-  };
-  out.assign(static_cast<size_t>(n), cv::Mat());
-  const cv::Size padded(kernel.cols + 40, kernel.rows + 40);
-  if (schedule == Schedule::Fast && n > 0 &&
-      TiledCorrelation::Applies(pictureOf(0).size(), pictureOf(0).depth(), padded)) {
-    const TiledCorrelation plan(pictureOf(0).size(), pictureOf(0).depth(), padded);
-    std::vector<cv::Mat> spectra(static_cast<size_t>(n));
-    ForTasks(n, schedule, [&](int i) {
-      spectra[size_t(i)] = plan.Spectrum(RotateKernel(kernel, angles[size_t(i)]));
-      out[size_t(i)].create(pictureOf(0).size(), CV_32F);
-    });
-    // One task a tile for all directions of a shared picture, else one a tile and direction.
-    const int tasks = bShared ? plan.Tiles() : plan.Tiles() * n;
-    ForTasks(beside ? tasks + 1 : tasks, schedule, [&](int t) {
-      if (t == tasks) {
-        beside();
-      } else if (bShared) {
-        plan.Tile(t, pictures[0], spectra.data(), out.data(), n);
-      } else {
-        const size_t i = size_t(t % n);
-        plan.Tile(t / n, pictures[i], &spectra[i], &out[i], 1);
+                      const std::vector<double>& angles, const std::function<void()>& beside,
+                      std::vector<cv::Mat>& out) {
+  const size_t n = angles.size();
+  out.assign(n, cv::Mat());
+  for (size_t i = 0; i < n; ++i)
+    cv::filter2D(pictures[pictures.size() == 1 ? 0 : i], out[i], CV_32F,
+                 RotateKernel(kernel, angles[i]), cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+  if (beside) beside();
+}
+
+// The sum of the drawn strokes as the straight schedule makes it: the gradient filtered with the
+// turned line for every direction, each pixel classified, the classified pictures filtered with
+// the turned three-row line and summed direction after direction.
+cv::Mat SumStrokesStraight(const cv::Mat& gradient, int k, int n, const BesideStrokes& beside) {
+  const int rows = gradient.rows;
+  const int cols = gradient.cols;
+  std::vector<double> angles(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180.0 * i / n;
+  std::vector<cv::Mat> responses;
+  FilterDirections({gradient}, LineKernel(k, 1), angles, beside.First, responses);
+
+  std::vector<float*> row(static_cast<size_t>(n));
+  for (int r = 0; r < rows; ++r) {
+    const uchar* g = gradient.ptr<uchar>(r);
+    for (int i = 0; i < n; ++i) row[size_t(i)] = responses[size_t(i)].ptr<float>(r);
+    for (int c = 0; c < cols; ++c) {
+      float best = -1.0f;
+      int direction = 0;
+      for (int i = 0; i < n; ++i) {
+        const float response = row[size_t(i)][c];
+        if (response > best) {
+          best = response;
+          direction = i;
+        }
       }
-    });
-    return;
+      for (int i = 0; i < n; ++i) row[size_t(i)][c] = i == direction ? float(g[c]) : 0.0f;
+    }
   }
-  ForTasks(beside ? n + 1 : n, schedule, [&](int i) {
-    if (i == n) {
-      beside();
+
+  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180 * i / n;
+  std::vector<cv::Mat> drawn;
+  FilterDirections(responses, LineKernel(k, 3), angles, beside.Second, drawn);
+  cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
+  for (const cv::Mat& d : drawn) sum += d;
+  return sum;
+}
+
+// The fast schedule applies each turned kernel as a sum over its nonzero weights only (the pad
+// and most of the square are zeros), straight from the pixels, in single precision. The sums
+// round otherwise than the straight schedule's Fourier filterings, so a pixel whose two best
+// directions respond all but equally may take the other one.
+
+// A turned kernel's nonzero weights with their places relative to its centre.
+struct LineTaps {
+  std::vector<int> Dy, Dx;
+  std::vector<float> Weights;
+  std::vector<ptrdiff_t> Offsets;  // Dy * step + Dx for the rows of the padded pictures
+
+  void Place(ptrdiff_t step) {
+    Offsets.resize(Weights.size());
+    for (size_t t = 0; t < Weights.size(); ++t) Offsets[t] = Dy[t] * step + Dx[t];
+  }
+};
+
+LineTaps TapsOf(const cv::Mat& kernel) {
+  LineTaps taps;
+  const int cy = kernel.rows / 2, cx = kernel.cols / 2;
+  for (int r = 0; r < kernel.rows; ++r)
+    for (int c = 0; c < kernel.cols; ++c) {
+      const float w = kernel.at<float>(r, c);
+      if (w == 0.0f) continue;
+      taps.Dy.push_back(r - cy);
+      taps.Dx.push_back(c - cx);
+      taps.Weights.push_back(w);
+    }
+  return taps;
+}
+
+int ReachOf(const std::vector<LineTaps>& sets) {
+  int reach = 0;
+  for (const LineTaps& taps : sets)
+    for (size_t t = 0; t < taps.Weights.size(); ++t)
+      reach = std::max({reach, std::abs(taps.Dy[t]), std::abs(taps.Dx[t])});
+  return reach;
+}
+
+// Eight floats (or comparison results) at any float's address.
+using Lanes8 = float __attribute__((vector_size(32), aligned(4), may_alias));
+using Mask8 = int __attribute__((vector_size(32), aligned(4), may_alias));
+
+inline const Lanes8& LanesAt(const float* p) { return *reinterpret_cast<const Lanes8*>(p); }
+inline Lanes8& LanesAt(float* p) { return *reinterpret_cast<Lanes8*>(p); }
+
+// For x in [0, width), width a multiple of 8: the sum over the taps, in order, of
+// weight * centre[x + offset], written to out[x] or (`bAdd`) added to it. 64 columns at a time,
+// then 8. Also made for processors with fused multiply-adds and wider vectors.
+__attribute__((target_clones("fma", "default"))) void SumTaps(const float* centre,
+                                                              const LineTaps& taps, int width,
+                                                              bool bAdd, float* out) {
+  const size_t count = taps.Weights.size();
+  const float* weights = taps.Weights.data();
+  const ptrdiff_t* offsets = taps.Offsets.data();
+  constexpr int kBlock = 8;
+  int x = 0;
+  for (; x + 8 * kBlock <= width; x += 8 * kBlock) {
+    Lanes8 sums[kBlock] = {};
+    for (size_t t = 0; t < count; ++t) {
+      const float* p = centre + x + offsets[t];
+      const float w = weights[t];
+#pragma GCC unroll 8
+      for (int b = 0; b < kBlock; ++b) sums[b] += w * LanesAt(p + 8 * b);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < kBlock; ++b) {
+      Lanes8& to = LanesAt(out + x + 8 * b);
+      to = bAdd ? to + sums[b] : sums[b];
+    }
+  }
+  for (; x < width; x += 8) {
+    Lanes8 sum = {};
+    for (size_t t = 0; t < count; ++t) sum += weights[t] * LanesAt(centre + x + offsets[t]);
+    Lanes8& to = LanesAt(out + x);
+    to = bAdd ? to + sum : sum;
+  }
+}
+
+// For x in [0, width), width a multiple of 8: where response[x] > best[x], best[x] becomes
+// response[x] and chosen[x] becomes `index`.
+__attribute__((target_clones("fma", "default"))) void TakeStrongest(const float* response,
+                                                                    float index, int width,
+                                                                    float* best, float* chosen) {
+  const Lanes8 lanes = Lanes8{} + index;
+  for (int x = 0; x < width; x += 8) {
+    const Mask8 bStronger = LanesAt(response + x) > LanesAt(best + x);
+    LanesAt(best + x) = bStronger ? LanesAt(response + x) : LanesAt(best + x);
+    LanesAt(chosen + x) = bStronger ? lanes : LanesAt(chosen + x);
+  }
+}
+
+// out[x] = gradient[x] where direction[x] is `index`, else 0, for x in [0, count), count a
+// multiple of 8. Whether any out[x] is not 0.
+__attribute__((target_clones("fma", "default"))) bool Classify(const float* gradient,
+                                                               const float* direction,
+                                                               float index, size_t count,
+                                                               float* out) {
+  const Lanes8 lanes = Lanes8{} + index;
+  Mask8 any = {};
+  for (size_t x = 0; x < count; x += 8) {
+    const Mask8 value = (LanesAt(direction + x) == lanes) &
+                        reinterpret_cast<const Mask8&>(LanesAt(gradient + x));
+    any |= value;
+    LanesAt(out + x) = reinterpret_cast<const Lanes8&>(value);
+  }
+  bool bAny = false;
+  for (int lane = 0; lane < 8; ++lane) bAny |= any[lane] != 0;
+  return bAny;
+}
+
+// Where each padded place reads from under cv::BORDER_DEFAULT: [0, length) for the places
+// [-pad, length + pad + extra).
+std::vector<int> ReflectedPlaces(int length, int pad, int extra) {
+  std::vector<int> places(static_cast<size_t>(length + 2 * pad + extra));
+  for (size_t i = 0; i < places.size(); ++i)
+    places[i] = cv::borderInterpolate(int(i) - pad, length, cv::BORDER_DEFAULT);
+  return places;
+}
+
+// A float picture padded as cv::BORDER_DEFAULT pads it, by the places of `rowOf` and `columnOf`.
+template <class T>
+cv::Mat Padded(const cv::Mat& picture, const std::vector<int>& rowOf,
+               const std::vector<int>& columnOf) {
+  cv::Mat padded(int(rowOf.size()), int(columnOf.size()), CV_32F);
+  ForRows(padded.rows, Schedule::Fast, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      const T* in = picture.ptr<T>(rowOf[size_t(r)]);
+      float* out = padded.ptr<float>(r);
+      for (size_t c = 0; c < columnOf.size(); ++c) out[c] = float(in[columnOf[c]]);
+    }
+  });
+  return padded;
+}
+
+// The sum of the drawn strokes on the fast schedule. The pictures are padded by the weights'
+// reach on every side, and at the right to whole vectors past the last column.
+cv::Mat SumStrokesFast(const cv::Mat& gradient, int k, int n, const BesideStrokes& beside) {
+  const int rows = gradient.rows;
+  const int cols = gradient.cols;
+  std::vector<LineTaps> classify(static_cast<size_t>(n)), draw(static_cast<size_t>(n));
+  const cv::Mat line = LineKernel(k, 1), wide = LineKernel(k, 3);
+  ForTasks(2 * n, Schedule::Fast, [&](int t) {
+    const int i = t % n;
+    if (t < n)
+      classify[size_t(i)] = TapsOf(RotateKernel(line, 180.0 * i / n));
+    else
+      draw[size_t(i)] = TapsOf(RotateKernel(wide, 180 * i / n));
+  });
+  const int pad = std::max(ReachOf(classify), ReachOf(draw));
+  const int width8 = (cols + 7) / 8 * 8;
+  const int paddedCols = (cols + 2 * pad + 8 + 7) / 8 * 8;
+  const std::vector<int> columnOf = ReflectedPlaces(cols, pad, paddedCols - cols - 2 * pad);
+  const std::vector<int> rowOf = ReflectedPlaces(rows, pad, 0);
+  for (LineTaps& taps : classify) taps.Place(paddedCols);
+  for (LineTaps& taps : draw) taps.Place(paddedCols);
+  const cv::Mat padded = Padded<uchar>(gradient, rowOf, columnOf);
+
+  // Each pixel's direction (as a float): the first of the strongest responses.
+  cv::Mat direction(rows, width8, CV_32F);
+  constexpr int kClassifyRows = 16;
+  const int classifyStripes = (rows + kClassifyRows - 1) / kClassifyRows;
+  const int firstStripe = beside.First ? 1 : 0;
+  ForTasks(classifyStripes + firstStripe, Schedule::Fast, [&](int task) {
+    if (task < firstStripe) {
+      beside.First();
       return;
     }
-    cv::filter2D(pictureOf(i), out[size_t(i)], CV_32F, RotateKernel(kernel, angles[size_t(i)]),
-                 cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+    const int stripe = task - firstStripe;
+    std::vector<float> response(static_cast<size_t>(width8)), best(static_cast<size_t>(width8));
+    for (int r = stripe * kClassifyRows; r < std::min(rows, (stripe + 1) * kClassifyRows); ++r) {
+      float* chosen = direction.ptr<float>(r);
+      std::fill(best.begin(), best.end(), -1.0f);
+      std::fill(chosen, chosen + width8, 0.0f);
+      for (int i = 0; i < n; ++i) {
+        SumTaps(padded.ptr<float>(r + pad) + pad, classify[size_t(i)], width8, false,
+                response.data());
+        TakeStrongest(response.data(), float(i), width8, best.data(), chosen);
+      }
+    }
   });
+  const cv::Mat paddedDirection = Padded<float>(direction, rowOf, columnOf);
+
+  // Drawn in stripes of rows: per direction the classified picture of the stripe and its reach
+  // (the gradient where the pixel took that direction, else 0), its strokes added to the sum
+  // direction after direction.
+  cv::Mat sum = cv::Mat::zeros(rows, width8, CV_32F);
+  const int drawRows = std::max(32, pad);
+  const int drawStripes = (rows + drawRows - 1) / drawRows;
+  const int secondStripe = beside.Second ? 1 : 0;
+  ForTasks(drawStripes + secondStripe, Schedule::Fast, [&](int task) {
+    if (task < secondStripe) {
+      beside.Second();
+      return;
+    }
+    const int begin = (task - secondStripe) * drawRows;
+    const int end = std::min(rows, begin + drawRows);
+    cv::Mat classified(end - begin + 2 * pad, paddedCols, CV_32F);
+    const size_t count = classified.total();
+    const float* g = padded.ptr<float>(begin);
+    const float* d = paddedDirection.ptr<float>(begin);
+    float* out = classified.ptr<float>(0);
+    for (int i = 0; i < n; ++i) {
+      if (!Classify(g, d, float(i), count, out)) continue;
+      for (int r = begin; r < end; ++r)
+        SumTaps(classified.ptr<float>(r - begin + pad) + pad, draw[size_t(i)], width8, true,
+                sum.ptr<float>(r));
+    }
+  });
+  return sum.colRange(0, cols);
 }
 
 }  // namespace
@@ -238,56 +365,12 @@ cv::Mat GetStrokeMap(cv::Mat& grey, int halfLength, int directions, double gamma
     }
   });
 
+  // One response per direction, so that any number of directions works alike; classified by
+  // angles of exact fractions of a half turn, drawn by angles of whole degrees.
   const int k = StrokeHalfLength(halfLength, rows, cols);
-  cv::Mat kernel = cv::Mat::zeros(2 * k + 1, 2 * k + 1, CV_32F);
-  kernel.row(k).setTo(1.0f);
-
-  // One response per direction, so that any number of directions works alike, by angles of
-  // exact fractions of a half turn.
   const int n = std::max(directions, 0);
-  std::vector<double> angles(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180.0 * i / n;
-  std::vector<cv::Mat> responses;
-  FilterDirections({gradient}, kernel, angles, schedule, beside.First, responses);
-
-  ForRows(rows, schedule, [&](int begin, int end) {
-    std::vector<float*> row(static_cast<size_t>(n));
-    for (int r = begin; r < end; ++r) {
-      const uchar* g = gradient.ptr<uchar>(r);
-      for (int i = 0; i < n; ++i) row[size_t(i)] = responses[size_t(i)].ptr<float>(r);
-      for (int c = 0; c < cols; ++c) {
-        float best = -1.0f;
-        int direction = 0;
-        for (int i = 0; i < n; ++i) {
-          const float response = row[size_t(i)][c];
-          if (response > best) {
-            best = response;
-            direction = i;
-          }
-        }
-        for (int i = 0; i < n; ++i) row[size_t(i)][c] = i == direction ? float(g[c]) : 0.0f;
-      }
-    }
-  });
-
-  kernel.row(k - 1).setTo(1.0f);
-  kernel.row(k + 1).setTo(1.0f);
-  // Drawn by angles of whole degrees.
-  for (int i = 0; i < n; ++i) angles[size_t(i)] = 180 * i / n;
-  std::vector<cv::Mat> drawn;
-  FilterDirections(responses, kernel, angles, schedule, beside.Second, drawn);
-  // Summed direction after direction, from 0.
-  cv::Mat sum = cv::Mat::zeros(rows, cols, CV_32F);
-  ForRows(rows, schedule, [&](int begin, int end) {
-    for (int r = begin; r < end; ++r) {
-      float* out = sum.ptr<float>(r);
-      for (int i = 0; i < n; ++i) {
-        const float* d = drawn[size_t(i)].ptr<float>(r);
-        for (int c = 0; c < cols; ++c) out[c] += d[c];
-      }
-    }
-  });
-
+  cv::Mat sum = schedule == Schedule::Fast ? SumStrokesFast(gradient, k, n, beside)
+                                           : SumStrokesStraight(gradient, k, n, beside);
   cv::normalize(sum, sum, 0, 1, cv::NORM_MINMAX);
   cv::Mat strokes = 1.0 - sum;
   cv::pow(strokes, gamma, strokes);

@@ -21,6 +21,12 @@ DEFINE_LOG_CATEGORY_STATIC(LogInterfacePainter, Log, All);
 namespace
 {
 constexpr int32 AtlasSize = 1024;
+// A block of full coverage in the atlas's bottom-right corner: what a text's replacement boxes
+// sample, so that they share the glyphs' draw call. Glyphs are packed above it.
+constexpr int32 AtlasPackedHeight = AtlasSize - 4;
+constexpr float FullCoverage = (AtlasSize - 2 + 0.5f) / AtlasSize;
+// How many batches back an element looks for one of its state.
+constexpr size_t MaxLookBack = 64;
 
 const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec2 Position;
@@ -106,18 +112,31 @@ bool FGLInterfacePainter::Create(FString& OutError)
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(4 * sizeof(float)));
   glBindVertexArray(0);
 
-  std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
   glGenTextures(1, &AtlasTexture);
   glBindTexture(GL_TEXTURE_2D, AtlasTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasSize, AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, Empty.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasSize, AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  ClearAtlas();
   glBindTexture(GL_TEXTURE_2D, 0);
+  return true;
+}
+
+void FGLInterfacePainter::ClearAtlas()
+{
+  std::vector<uint8> Pixels(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
+  for (int32 Y = AtlasSize - 3; Y < AtlasSize; ++Y)
+  {
+    std::fill_n(Pixels.begin() + static_cast<size_t>(Y) * AtlasSize + (AtlasSize - 3), 3, uint8(255));
+  }
+  glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, AtlasSize, AtlasSize, GL_RED, GL_UNSIGNED_BYTE, Pixels.data());
+  Glyphs.clear();
   // The atlas's first row and column stay clear.
   AtlasX = 1;
   AtlasY = 1;
-  return true;
+  AtlasRowHeight = 0;
 }
 
 void FGLInterfacePainter::Destroy()
@@ -173,6 +192,11 @@ const FGLInterfacePainter::FImage* FGLInterfacePainter::FindImage(const FString&
   }
   Image.Width = Wrapper->GetWidth();
   Image.Height = Wrapper->GetHeight();
+  Image.bOpaque = true;
+  for (int32 Alpha = 3; Alpha < Raw->Num() && Image.bOpaque; Alpha += 4)
+  {
+    Image.bOpaque = (*Raw)[Alpha] == 255;
+  }
   glGenTextures(1, &Image.Texture);
   glBindTexture(GL_TEXTURE_2D, Image.Texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -194,7 +218,7 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
     return &Found->second;
   }
   FGlyphBitmap Bitmap;
-  if (!Fonts.RenderGlyph(FaceId, PixelSize, GlyphIndex, Bitmap) || Bitmap.Width > AtlasSize - 2 || Bitmap.Height > AtlasSize - 2)
+  if (!Fonts.RenderGlyph(FaceId, PixelSize, GlyphIndex, Bitmap) || Bitmap.Width > AtlasSize - 2 || Bitmap.Height > AtlasPackedHeight - 2)
   {
     return nullptr;
   }
@@ -204,18 +228,15 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
     AtlasY += AtlasRowHeight + 1;
     AtlasRowHeight = 0;
   }
-  if (AtlasY + Bitmap.Height + 1 > AtlasSize)
+  if (AtlasY + Bitmap.Height + 1 > AtlasPackedHeight)
   {
-    // The atlas is full: the frame's glyphs start it again (drawn batches are flushed first).
+    // The atlas is full: the frame's glyphs start it again. What was gathered so far, the text
+    // being painted up to here too, is drawn first with the glyphs it points at.
+    const FState Text = ElementState;
+    EndElement();
     Flush();
-    Glyphs.clear();
-    std::vector<uint8> Empty(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
-    glBindTexture(GL_TEXTURE_2D, AtlasTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, AtlasSize, AtlasSize, GL_RED, GL_UNSIGNED_BYTE, Empty.data());
-    AtlasX = 1;
-    AtlasY = 1;
-    AtlasRowHeight = 0;
+    ClearAtlas();
+    BeginElement(Text);
   }
   if (Bitmap.Width > 0 && Bitmap.Height > 0)
   {
@@ -238,40 +259,109 @@ const FGLInterfacePainter::FAtlasGlyph* FGLInterfacePainter::FindGlyph(const FSl
   return &Glyphs.emplace(Key, Glyph).first->second;
 }
 
-void FGLInterfacePainter::Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C)
+bool FGLInterfacePainter::FState::operator==(const FState& Other) const
 {
-  const GLuint Texture = Batch.Fill == Textured ? Batch.Texture : Batch.Fill == Coverage ? AtlasTexture : 0;
-  if (Batches.empty() || Batches.back().Fill != Batch.Fill || Batches.back().Texture != Texture ||
-      !std::equal(Batch.Scissor, Batch.Scissor + 4, Batches.back().Scissor))
-  {
-    FBatch Next = Batch;
-    Next.Texture = Texture;
-    Next.First = static_cast<int32>(Vertices.size());
-    Next.Count = 0;
-    Batches.push_back(Next);
-  }
-  Vertices.push_back(A);
-  Vertices.push_back(B);
-  Vertices.push_back(C);
-  Batches.back().Count += 3;
+  return Texture == Other.Texture && Fill == Other.Fill && bOpaque == Other.bOpaque && std::equal(Scissor, Scissor + 4, Other.Scissor);
 }
 
-void FGLInterfacePainter::Quad(const FBatch& Batch, float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1,
-                               const float* C)
+bool FGLInterfacePainter::FPixelRect::Overlaps(const FPixelRect& Other) const
+{
+  return Left < Other.Right && Other.Left < Right && Top < Other.Bottom && Other.Top < Bottom;
+}
+
+void FGLInterfacePainter::BeginElement(const FState& State)
+{
+  ElementState = State;
+  if (State.Fill == Coverage)
+  {
+    ElementState.Texture = AtlasTexture;
+  }
+  else if (State.Fill == Solid)
+  {
+    ElementState.Texture = 0;
+  }
+  ElementVertices.clear();
+}
+
+void FGLInterfacePainter::EndElement()
+{
+  if (ElementVertices.empty())
+  {
+    return;
+  }
+  // The pixels the element can touch: its triangles' bounds within its scissor rectangle.
+  float X0 = ElementVertices[0].X, Y0 = ElementVertices[0].Y, X1 = X0, Y1 = Y0;
+  for (const FVertex& Vertex : ElementVertices)
+  {
+    X0 = std::min(X0, Vertex.X);
+    Y0 = std::min(Y0, Vertex.Y);
+    X1 = std::max(X1, Vertex.X);
+    Y1 = std::max(Y1, Vertex.Y);
+  }
+  const int32* Scissor = ElementState.Scissor;
+  const int32 ClipTop = DrawSize.Y - Scissor[1] - Scissor[3];
+  FPixelRect Rect;
+  Rect.Left = std::max(Scissor[0], static_cast<int32>(std::floor(X0)));
+  Rect.Top = std::max(ClipTop, static_cast<int32>(std::floor(Y0)));
+  Rect.Right = std::min(Scissor[0] + Scissor[2], static_cast<int32>(std::ceil(X1)));
+  Rect.Bottom = std::min(ClipTop + Scissor[3], static_cast<int32>(std::ceil(Y1)));
+  if (Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+  {
+    ElementVertices.clear();
+    return;
+  }
+  // The latest batch of this state the element may join: every batch after it must leave the
+  // element's pixels alone, or the element would be painted under what was recorded before it.
+  FBatch* Target = nullptr;
+  for (size_t Back = 0; Back < Batches.size() && Back < MaxLookBack; ++Back)
+  {
+    FBatch& Batch = Batches[Batches.size() - 1 - Back];
+    if (Batch.State == ElementState)
+    {
+      Target = &Batch;
+      break;
+    }
+    if (Batch.Bounds.Overlaps(Rect) &&
+        std::any_of(Batch.Items.begin(), Batch.Items.end(), [&Rect](const FPixelRect& Item) { return Item.Overlaps(Rect); }))
+    {
+      break;
+    }
+  }
+  if (!Target)
+  {
+    Target = &Batches.emplace_back();
+    Target->State = ElementState;
+    Target->Bounds = Rect;
+  }
+  FPixelRect& Bounds = Target->Bounds;
+  Bounds.Left = std::min(Bounds.Left, Rect.Left);
+  Bounds.Top = std::min(Bounds.Top, Rect.Top);
+  Bounds.Right = std::max(Bounds.Right, Rect.Right);
+  Bounds.Bottom = std::max(Bounds.Bottom, Rect.Bottom);
+  Target->Items.push_back(Rect);
+  Target->Vertices.insert(Target->Vertices.end(), ElementVertices.begin(), ElementVertices.end());
+  ElementVertices.clear();
+}
+
+void FGLInterfacePainter::Corners(const FCorner& A, const FCorner& B, const FCorner& C, const FCorner& D)
+{
+  for (const FCorner* Corner : {&A, &B, &C, &A, &C, &D})
+  {
+    const float* Color = Corner->Color;
+    ElementVertices.push_back({Corner->X, Corner->Y, Corner->U, Corner->V, Color[0], Color[1], Color[2], Color[3]});
+  }
+}
+
+void FGLInterfacePainter::Quad(float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1, const float* C)
 {
   if (X1 <= X0 || Y1 <= Y0)
   {
     return;
   }
-  const FVertex TL{X0, Y0, U0, V0, C[0], C[1], C[2], C[3]};
-  const FVertex TR{X1, Y0, U1, V0, C[0], C[1], C[2], C[3]};
-  const FVertex BL{X0, Y1, U0, V1, C[0], C[1], C[2], C[3]};
-  const FVertex BR{X1, Y1, U1, V1, C[0], C[1], C[2], C[3]};
-  Triangle(Batch, TL, TR, BR);
-  Triangle(Batch, TL, BR, BL);
+  Corners({X0, Y0, U0, V0, C}, {X1, Y0, U1, V0, C}, {X1, Y1, U1, V1, C}, {X0, Y1, U0, V1, C});
 }
 
-void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FBatch& Clip)
+void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FState& Clip)
 {
   const FSlateBrush& Brush = Element.GetBrush();
   if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType)
@@ -280,20 +370,22 @@ void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FBatch
   }
   float Color[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
-  FBatch Batch = Clip;
+  FState State = Clip;
   const FImage* Image = Brush.ResourceName.IsNone() ? nullptr : FindImage(Brush.ResourceName.ToString());
   if (Image)
   {
-    Batch.Texture = Image->Texture;
-    Batch.Fill = Textured;
+    State.Texture = Image->Texture;
+    State.Fill = Textured;
   }
+  State.bOpaque = Color[3] >= 1.0f && (!Image || Image->bOpaque);
+  BeginElement(State);
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
   const float X3 = X0 + Element.GetSize().X;
   const float Y3 = Y0 + Element.GetSize().Y;
   if (Brush.DrawAs == ESlateBrushDrawType::Image || !Image)
   {
-    Quad(Batch, X0, Y0, X3, Y3, 0, 0, 1, 1, Color);
+    Quad(X0, Y0, X3, Y3, 0, 0, 1, 1, Color);
     return;
   }
   // Box and border: the margins (fractions of the image) keep the image's pixel size at the
@@ -313,12 +405,12 @@ void FGLInterfacePainter::DrawBox(const FSlateDrawElement& Element, const FBatch
       {
         continue;
       }
-      Quad(Batch, Xs[Column], Ys[Row], Xs[Column + 1], Ys[Row + 1], Us[Column], Vs[Row], Us[Column + 1], Vs[Row + 1], Color);
+      Quad(Xs[Column], Ys[Row], Xs[Column + 1], Ys[Row + 1], Us[Column], Vs[Row], Us[Column + 1], Vs[Row + 1], Color);
     }
   }
 }
 
-void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatch& Clip, const FSlateFontService& Fonts)
+void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FState& Clip, const FSlateFontService& Fonts)
 {
   const FShapedText* Shaped = Fonts.Shape(Element.GetText(), Element.GetFont());
   if (!Shaped)
@@ -327,9 +419,9 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatc
   }
   float Color[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, Color);
-  FBatch Glyph = Clip;
-  Glyph.Fill = Coverage;
-  const FBatch& Box = Clip;
+  FState Text = Clip;
+  Text.Fill = Coverage;
+  BeginElement(Text);
   const float Left = std::round(Element.GetPosition().X - DrawOrigin.X);
   float Baseline = std::round(Element.GetPosition().Y - DrawOrigin.Y + Shaped->Ascender);
   for (const FShapedLine& Line : Shaped->Lines)
@@ -339,14 +431,14 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatc
       const float PenX = std::round(Left + Shape.X);
       if (Shape.bMissing)
       {
-        // A replacement box: an outline the size of a wide character's ink.
+        // A replacement box: an outline the size of a wide character's ink, at full coverage.
         const float Side = std::round(Shaped->PixelSize * 0.7f);
         const float Top = Baseline - Side;
         const float X1 = PenX + Side * 0.85f;
-        Quad(Box, PenX, Top, X1, Top + 1, 0, 0, 1, 1, Color);
-        Quad(Box, PenX, Baseline - 1, X1, Baseline, 0, 0, 1, 1, Color);
-        Quad(Box, PenX, Top, PenX + 1, Baseline, 0, 0, 1, 1, Color);
-        Quad(Box, X1 - 1, Top, X1, Baseline, 0, 0, 1, 1, Color);
+        Quad(PenX, Top, X1, Top + 1, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
+        Quad(PenX, Baseline - 1, X1, Baseline, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
+        Quad(PenX, Top, PenX + 1, Baseline, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
+        Quad(X1 - 1, Top, X1, Baseline, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
         continue;
       }
       const FAtlasGlyph* Atlas = FindGlyph(Fonts, Shaped->FaceId, Shaped->PixelSize, Shape.GlyphIndex);
@@ -356,20 +448,22 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FBatc
       }
       const float X = PenX + Atlas->Left;
       const float Y = std::round(Baseline + Shape.Y) - Atlas->Top;
-      Quad(Glyph, X, Y, X + Atlas->Width, Y + Atlas->Height, Atlas->U0, Atlas->V0, Atlas->U1, Atlas->V1, Color);
+      Quad(X, Y, X + Atlas->Width, Y + Atlas->Height, Atlas->U0, Atlas->V0, Atlas->U1, Atlas->V1, Color);
     }
     Baseline += std::ceil(Shaped->LineHeight);
   }
 }
 
-void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const FBatch& Clip)
+void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const FState& Clip)
 {
   const TArray<FSlateGradientStop>& Stops = Element.GetGradientStops();
   if (Stops.Num() == 0)
   {
     return;
   }
-  const FBatch& Batch = Clip;
+  FState State = Clip;
+  State.bOpaque = std::all_of(Stops.begin(), Stops.end(), [](const FSlateGradientStop& Stop) { return Stop.Color.A >= 1.0f; });
+  BeginElement(State);
   const float X0 = Element.GetPosition().X - DrawOrigin.X;
   const float Y0 = Element.GetPosition().Y - DrawOrigin.Y;
   const FVector2D Size = Element.GetSize();
@@ -412,32 +506,28 @@ void FGLInterfacePainter::DrawGradient(const FSlateDrawElement& Element, const F
     float B[4];
     ColorOf(Of[Index], A);
     ColorOf(Of[Index + 1], B);
-    FVertex V[4];
+    // Across: the band's left edge has the first colour; down: its top edge.
+    const float Near = Edges[Index];
+    const float Far = Edges[Index + 1];
     if (bAcross)
     {
-      V[0] = {X0 + Edges[Index], Y0, 0, 0, A[0], A[1], A[2], A[3]};
-      V[1] = {X0 + Edges[Index + 1], Y0, 0, 0, B[0], B[1], B[2], B[3]};
-      V[2] = {X0 + Edges[Index + 1], Y0 + Size.Y, 0, 0, B[0], B[1], B[2], B[3]};
-      V[3] = {X0 + Edges[Index], Y0 + Size.Y, 0, 0, A[0], A[1], A[2], A[3]};
+      Corners({X0 + Near, Y0, 0, 0, A}, {X0 + Far, Y0, 0, 0, B}, {X0 + Far, Y0 + Size.Y, 0, 0, B}, {X0 + Near, Y0 + Size.Y, 0, 0, A});
     }
     else
     {
-      V[0] = {X0, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
-      V[1] = {X0 + Size.X, Y0 + Edges[Index], 0, 0, A[0], A[1], A[2], A[3]};
-      V[2] = {X0 + Size.X, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
-      V[3] = {X0, Y0 + Edges[Index + 1], 0, 0, B[0], B[1], B[2], B[3]};
+      Corners({X0, Y0 + Near, 0, 0, A}, {X0 + Size.X, Y0 + Near, 0, 0, A}, {X0 + Size.X, Y0 + Far, 0, 0, B}, {X0, Y0 + Far, 0, 0, B});
     }
-    Triangle(Batch, V[0], V[1], V[2]);
-    Triangle(Batch, V[0], V[2], V[3]);
   }
 }
 
-void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBatch& Clip)
+void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FState& Clip)
 {
   const TArray<FVector2D>& Points = Element.GetPoints();
   float C[4];
   ToDisplay(Element.GetTint(), (Element.GetDrawEffects() & ESlateDrawEffect::DisabledEffect) != 0, C);
-  const FBatch& Batch = Clip;
+  FState State = Clip;
+  State.bOpaque = C[3] >= 1.0f;
+  BeginElement(State);
   const float Half = std::max(0.5f, Element.GetThickness() * 0.5f);
   const FVector2D Base = Element.GetPosition() - DrawOrigin;
   for (int32 Index = 0; Index + 1 < Points.Num(); ++Index)
@@ -453,40 +543,61 @@ void FGLInterfacePainter::DrawLines(const FSlateDrawElement& Element, const FBat
     }
     const float NX = -DY / Length * Half;
     const float NY = DX / Length * Half;
-    const FVertex V0{A.X + NX, A.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V1{B.X + NX, B.Y + NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V2{B.X - NX, B.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
-    const FVertex V3{A.X - NX, A.Y - NY, 0, 0, C[0], C[1], C[2], C[3]};
-    Triangle(Batch, V0, V1, V2);
-    Triangle(Batch, V0, V2, V3);
+    Corners({A.X + NX, A.Y + NY, 0, 0, C}, {B.X + NX, B.Y + NY, 0, 0, C}, {B.X - NX, B.Y - NY, 0, 0, C}, {A.X - NX, A.Y - NY, 0, 0, C});
   }
 }
 
 void FGLInterfacePainter::Flush()
 {
-  if (Vertices.empty())
+  if (Batches.empty())
   {
-    Batches.clear();
     return;
+  }
+  // One vertex stream for the batches, drawn in their order.
+  Stream.clear();
+  for (const FBatch& Batch : Batches)
+  {
+    Stream.insert(Stream.end(), Batch.Vertices.begin(), Batch.Vertices.end());
   }
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Stream.size() * sizeof(FVertex)), Stream.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
-  int32 Current = -1;
+  const FState* Bound = nullptr;
+  GLint First = 0;
   for (const FBatch& Batch : Batches)
   {
-    if (Batch.Fill != Current)
+    const FState& State = Batch.State;
+    if (!Bound || State.Fill != Bound->Fill)
     {
-      Current = Batch.Fill;
-      glUseProgram(Programs[Current]);
+      glUseProgram(Programs[State.Fill]);
     }
-    glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
-    glBindTexture(GL_TEXTURE_2D, Batch.Texture);
-    glDrawArrays(GL_TRIANGLES, Batch.First, Batch.Count);
+    if (!Bound || !std::equal(State.Scissor, State.Scissor + 4, Bound->Scissor))
+    {
+      glScissor(State.Scissor[0], State.Scissor[1], State.Scissor[2], State.Scissor[3]);
+    }
+    if (!Bound || State.bOpaque != Bound->bOpaque)
+    {
+      if (State.bOpaque)
+      {
+        glDisable(GL_BLEND);
+      }
+      else
+      {
+        glEnable(GL_BLEND);
+      }
+    }
+    if (!Bound || State.Texture != Bound->Texture)
+    {
+      glBindTexture(GL_TEXTURE_2D, State.Texture);
+    }
+    Bound = &State;
+    const GLsizei Count = static_cast<GLsizei>(Batch.Vertices.size());
+    glDrawArrays(GL_TRIANGLES, First, Count);
+    First += Count;
+    ++DrawCount;
   }
   glBindVertexArray(0);
-  Vertices.clear();
   Batches.clear();
 }
 
@@ -498,6 +609,8 @@ void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPo
     return;
   }
   DrawOrigin = Origin;
+  DrawSize = Size;
+  DrawCount = 0;
   glViewport(0, 0, Size.X, Size.Y);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -527,7 +640,7 @@ void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPo
     {
       continue;
     }
-    FBatch Clip;
+    FState Clip;
     Clip.Scissor[0] = Left;
     Clip.Scissor[1] = Size.Y - Bottom;
     Clip.Scissor[2] = Right - Left;
@@ -547,6 +660,7 @@ void FGLInterfacePainter::Draw(const TArray<FSlateDrawElement>& Elements, FIntPo
       DrawLines(Element, Clip);
       break;
     }
+    EndElement();
   }
   Flush();
   glDisable(GL_SCISSOR_TEST);

@@ -2,7 +2,9 @@
 // boxes and borders from brushes (image files from the content folder, their draw types and
 // margins, tint), texts from the font service's glyphs through a glyph atlas, gradients and
 // lines, each clipped to its rectangle, in layer order (elements of one layer in the order
-// recorded).
+// recorded). A frame's elements are gathered into a few batches, one draw call each: an element
+// joins an earlier batch of its state when nothing painted since overlaps it, so every pixel
+// sees its elements in the recorded order.
 #pragma once
 
 #include "Containers/Array.h"
@@ -31,6 +33,9 @@ public:
   /** How many glyphs the atlas holds. */
   int32 GetAtlasGlyphCount() const { return static_cast<int32>(Glyphs.size()); }
 
+  /** How many draw calls the last Draw made. */
+  int32 GetDrawCount() const { return DrawCount; }
+
 private:
   /** How a batch's pixels are coloured: the vertices' colour alone, the batch's image times the
    *  colour, or the colour with the glyph atlas's coverage as alpha; one program each. */
@@ -44,14 +49,30 @@ private:
   {
     float X, Y, U, V, R, G, B, A;
   };
-  struct FBatch
+  /** What one draw call binds: its program, its texture (an image, or the atlas), its scissor
+   *  rectangle, and whether it blends (what covers its pixels fully is written without). */
+  struct FState
   {
-    /** The image of a Textured batch, the atlas of a Coverage one. */
     GLuint Texture = 0;
     EFill Fill = Solid;
+    bool bOpaque = false;
     int32 Scissor[4] = {0, 0, 0, 0};
-    int32 First = 0;
-    int32 Count = 0;
+    bool operator==(const FState& Other) const;
+  };
+  /** A pixel rectangle, right and bottom excluded, rows from the top. */
+  struct FPixelRect
+  {
+    int32 Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Overlaps(const FPixelRect& Other) const;
+  };
+  /** One draw call: the triangles of the elements that share its state, and each element's
+   *  pixel bounds (what later elements are tested against before they may join an earlier batch). */
+  struct FBatch
+  {
+    FState State;
+    FPixelRect Bounds;
+    std::vector<FPixelRect> Items;
+    std::vector<FVertex> Vertices;
   };
   struct FAtlasGlyph
   {
@@ -63,16 +84,27 @@ private:
     GLuint Texture = 0;
     int32 Width = 0;
     int32 Height = 0;
+    /** Every pixel's alpha is full. */
+    bool bOpaque = false;
+  };
+  /** A corner of a quad: where it is, where it samples, its colour. */
+  struct FCorner
+  {
+    float X, Y, U, V;
+    const float* Color;
   };
 
-  void Quad(const FBatch& Batch, float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1, const float* Color);
-  void Triangle(const FBatch& Batch, const FVertex& A, const FVertex& B, const FVertex& C);
-  void DrawBox(const FSlateDrawElement& Element, const FBatch& Clip);
-  void DrawText(const FSlateDrawElement& Element, const FBatch& Clip, const FSlateFontService& Fonts);
-  void DrawGradient(const FSlateDrawElement& Element, const FBatch& Clip);
-  void DrawLines(const FSlateDrawElement& Element, const FBatch& Clip);
+  void BeginElement(const FState& State);
+  void EndElement();
+  void Quad(float X0, float Y0, float X1, float Y1, float U0, float V0, float U1, float V1, const float* Color);
+  void Corners(const FCorner& A, const FCorner& B, const FCorner& C, const FCorner& D);
+  void DrawBox(const FSlateDrawElement& Element, const FState& Clip);
+  void DrawText(const FSlateDrawElement& Element, const FState& Clip, const FSlateFontService& Fonts);
+  void DrawGradient(const FSlateDrawElement& Element, const FState& Clip);
+  void DrawLines(const FSlateDrawElement& Element, const FState& Clip);
   const FImage* FindImage(const FString& ResourceName);
   const FAtlasGlyph* FindGlyph(const FSlateFontService& Fonts, int32 FaceId, int32 PixelSize, uint32 GlyphIndex);
+  void ClearAtlas();
   void Flush();
 
   GLuint Programs[3] = {0, 0, 0};
@@ -83,8 +115,13 @@ private:
   GLuint AtlasTexture = 0;
   int32 AtlasX = 0, AtlasY = 0, AtlasRowHeight = 0;
   FVector2D DrawOrigin;
+  FIntPoint DrawSize;
   std::map<std::tuple<int32, int32, uint32>, FAtlasGlyph> Glyphs;
   std::map<std::string, FImage> Images;
-  std::vector<FVertex> Vertices;
+  /** The element being painted: its state and its triangles, placed into a batch at its end. */
+  FState ElementState;
+  std::vector<FVertex> ElementVertices;
   std::vector<FBatch> Batches;
+  std::vector<FVertex> Stream;
+  int32 DrawCount = 0;
 };

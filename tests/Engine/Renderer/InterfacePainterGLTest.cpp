@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace RendererTest;
 
@@ -78,18 +79,68 @@ protected:
     return Picture;
   }
 
-  // A picture file of one colour in the content folder.
-  void WriteImage(const std::string& Name, int32 Side, const FColor& Color)
+  // The elements painted one at a time, each over the picture the one before left, in the
+  // order the painter owes them (layer, then recording): what a frame of batches must equal.
+  FPicture PaintOneByOne(const FSlateWindowElementList& List, FIntPoint Size = FIntPoint(Width, Height))
+  {
+    std::vector<const FSlateDrawElement*> Sorted;
+    for (const FSlateDrawElement& Element : List.GetDrawElements())
+    {
+      Sorted.push_back(&Element);
+    }
+    std::stable_sort(Sorted.begin(), Sorted.end(),
+                     [](const FSlateDrawElement* A, const FSlateDrawElement* B) { return A->GetLayer() < B->GetLayer(); });
+    FPicture Picture;
+    FRenderer* Renderer = GetRenderer();
+    if (!Renderer || !Renderer->DrawScene(MakeScene(Sky), MakeCamera(Size.X / 2, Size.Y / 2)))
+    {
+      return Picture;
+    }
+    for (const FSlateDrawElement* Element : Sorted)
+    {
+      TArray<FSlateDrawElement> One;
+      One.Add(*Element);
+      if (!Renderer->DrawInterface(One, Size, FVector2D(0.0f, 0.0f), Fonts))
+      {
+        return Picture;
+      }
+    }
+    if (Renderer->ReadPixels(Picture.Pixels))
+    {
+      Picture.Width = Renderer->GetSize().X;
+      Picture.Height = Renderer->GetSize().Y;
+    }
+    return Picture;
+  }
+
+  // A picture file in the content folder, its colours a function of the column and row.
+  template <typename FunctionType>
+  void WritePattern(const std::string& Name, int32 Side, FunctionType&& ColorAt)
   {
     TArray<uint8> Raw;
     for (int32 Index = 0; Index < Side * Side; ++Index)
     {
+      const FColor Color = ColorAt(Index % Side, Index / Side);
       Raw.Append({Color.R, Color.G, Color.B, Color.A});
     }
     IImageWrapperPtr Png = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
     ASSERT_TRUE(Png->SetRaw(Raw.GetData(), Raw.Num(), Side, Side, ERGBFormat::RGBA, 8));
     const TArray<uint8>& Bytes = Png->GetCompressed();
     Temp.WriteBytes("Content/" + Name, std::string(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num()));
+  }
+
+  // A picture file of one colour in the content folder.
+  void WriteImage(const std::string& Name, int32 Side, const FColor& Color)
+  {
+    WritePattern(Name, Side, [&Color](int32, int32) { return Color; });
+  }
+
+  static FSlateBrush ImageBrush(const TCHAR* Resource, ESlateBrushDrawType::Type DrawAs = ESlateBrushDrawType::Image)
+  {
+    FSlateBrush Brush;
+    Brush.DrawAs = DrawAs;
+    Brush.ResourceName = Resource;
+    return Brush;
   }
 
   FScopedTempDir Temp;
@@ -199,4 +250,246 @@ TEST_F(InterfacePainterGLTest, BoxesDrawTheirImagesInLayerOrderAndClipped)
   EXPECT_TRUE(IsMostly(Picture.At(90, 70), 'G')) << Picture.At(90, 70);
   EXPECT_TRUE(IsMostly(Picture.At(220, 120), 'B')) << Picture.At(220, 120);
   EXPECT_LT(Picture.At(260, 120).B, 40) << Picture.At(260, 120);
+}
+
+// A frame's elements are drawn in a few batches, yet every pixel is what painting them one at a
+// time gives: brushes of two images with margins and tint, overlapping on one layer in turns,
+// plain and disabled boxes, a gradient, lines, clipped texts, a missing glyph's box, layers
+// recorded out of order.
+TEST_F(InterfacePainterGLTest, ABatchedFrameEqualsPaintingElementByElement)
+{
+  WritePattern("Images/Checker.png", 16, [](int32 X, int32 Y) { return (X / 4 + Y / 4) % 2 ? FColor(250, 200, 30, 255) : FColor(20, 90, 220, 160); });
+  WriteImage("Images/Green.png", 8, FColor(0, 255, 0, 255));
+  const FSlateBrush Checker = ImageBrush(TEXT("Images/Checker.png"));
+  const FSlateBrush Green = ImageBrush(TEXT("Images/Green.png"));
+  FSlateBrush Border = ImageBrush(TEXT("Images/Checker.png"), ESlateBrushDrawType::Border);
+  Border.Margin = FMargin(0.25f);
+  FSlateBrush Box = ImageBrush(TEXT("Images/Checker.png"), ESlateBrushDrawType::Box);
+  Box.Margin = FMargin(0.5f, 0.25f);
+  Box.ImageSize = FVector2D(24.0f, 24.0f);
+  FSlateBrush Plain;
+  Plain.DrawAs = ESlateBrushDrawType::Box;
+
+  FSlateWindowElementList List;
+  FSlateDrawElement::MakeGradient(List, 0, FPaintGeometry(FVector2D(0.0f, 0.0f), FVector2D(Width, Height)),
+                                  {FSlateGradientStop(FVector2D(0, 0), FLinearColor(0.1f, 0.2f, 0.5f)),
+                                   FSlateGradientStop(FVector2D(0, Height), FLinearColor(0.5f, 0.1f, 0.1f))},
+                                  Orient_Horizontal, Everything);
+  for (int32 Index = 0; Index < 12; ++Index)
+  {
+    const FVector2D At(8.0f + (Index % 6) * 52.0f, 10.0f + (Index / 6) * 60.0f);
+    // Recorded top layer first: layers, not the recording, order them.
+    FSlateDrawElement::MakeText(List, 3, FPaintGeometry(At + FVector2D(2.0f, 26.0f), FVector2D(48.0f, 16.0f)), FromUtf8("设置"),
+                                FSlateFontInfo(NAME_None, 13), Everything, ESlateDrawEffect::None, FLinearColor(1.0f, 1.0f, 1.0f, 0.9f));
+    FSlateDrawElement::MakeBox(List, 1, FPaintGeometry(At, FVector2D(48.0f, 48.0f)), &Plain, Everything, ESlateDrawEffect::None,
+                               FLinearColor(0.0f, 0.0f, 0.0f, 0.5f));
+    FSlateDrawElement::MakeBox(List, 2, FPaintGeometry(At + FVector2D(4.0f, 4.0f), FVector2D(40.0f, 30.0f)),
+                               Index % 2 ? &Checker : &Green, Everything, Index % 3 ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect,
+                               FLinearColor(1.0f, 1.0f, 1.0f, Index % 4 ? 1.0f : 0.6f));
+  }
+  // One layer, overlapping in turns: green, checker, green, checker.
+  for (int32 Index = 0; Index < 4; ++Index)
+  {
+    FSlateDrawElement::MakeBox(List, 4, FPaintGeometry(FVector2D(20.0f + Index * 14.0f, 130.0f), FVector2D(30.0f, 30.0f)),
+                               Index % 2 ? &Checker : &Green, Everything, ESlateDrawEffect::None, FLinearColor(1.0f, 1.0f, 1.0f, 0.7f));
+  }
+  FSlateDrawElement::MakeBox(List, 4, FPaintGeometry(FVector2D(100.0f, 120.0f), FVector2D(90.0f, 50.0f)), &Border, Everything,
+                             ESlateDrawEffect::None, FLinearColor(0.8f, 1.0f, 0.8f, 0.8f));
+  FSlateDrawElement::MakeBox(List, 4, FPaintGeometry(FVector2D(200.0f, 118.0f), FVector2D(70.0f, 56.0f)), &Box, Everything);
+  FSlateDrawElement::MakeLines(List, 4, FPaintGeometry(FVector2D(0.0f, 0.0f), FVector2D(Width, Height)),
+                               {FVector2D(5.0f, 175.0f), FVector2D(315.0f, 112.0f), FVector2D(250.0f, 5.0f)}, Everything,
+                               ESlateDrawEffect::None, FLinearColor(1.0f, 0.3f, 0.3f), true, 3.0f);
+  // Clipped: a text cut at its middle, a box at its left half, over the lines.
+  FSlateDrawElement::MakeText(List, 5, FPaintGeometry(FVector2D(110.0f, 135.0f), FVector2D(80.0f, 20.0f)), FromUtf8("导出全景"),
+                              FSlateFontInfo(NAME_None, 16), FSlateRect(110.0f, 130.0f, 150.0f, 160.0f));
+  FSlateDrawElement::MakeBox(List, 5, FPaintGeometry(FVector2D(280.0f, 100.0f), FVector2D(30.0f, 70.0f)), &Plain,
+                             FSlateRect(280.0f, 100.0f, 295.0f, 170.0f), ESlateDrawEffect::None, FLinearColor(0.2f, 0.9f, 0.9f, 0.5f));
+  FSlateDrawElement::MakeText(List, 5, FPaintGeometry(FVector2D(210.0f, 150.0f), FVector2D(40.0f, 24.0f)), FString(1, u"\uE123"),
+                              FSlateFontInfo(NAME_None, 20), Everything);
+
+  const FPicture Batched = Paint(List);
+  const int32 Draws = GetRenderer()->GetInterfaceDrawCount();
+  const FPicture OneByOne = PaintOneByOne(List);
+  ASSERT_EQ(Batched.Width, Width);
+  ASSERT_EQ(OneByOne.Width, Width);
+  int32 Different = 0;
+  for (int32 Index = 0; Index < Batched.Pixels.Num(); ++Index)
+  {
+    if (Batched.Pixels[Index] != OneByOne.Pixels[Index] && Different++ < 5)
+    {
+      ADD_FAILURE() << "pixel " << Index % Width << "," << Index / Width << ": " << Batched.Pixels[Index] << " batched, "
+                    << OneByOne.Pixels[Index] << " one by one";
+    }
+  }
+  EXPECT_EQ(Different, 0);
+  EXPECT_LE(Draws, 16) << "of " << List.GetDrawElements().Num() << " elements";
+}
+
+// Many buttons of one image with their labels, recorded image, label, image, label on one
+// layer, take a draw call for the images and one for the labels; both show.
+TEST_F(InterfacePainterGLTest, ManyElementsOfOneImageTakeAFewDrawCalls)
+{
+  WriteImage("Images/Button.png", 8, FColor(0, 255, 0, 255));
+  const FSlateBrush Button = ImageBrush(TEXT("Images/Button.png"));
+  FSlateBrush Plain;
+  Plain.DrawAs = ESlateBrushDrawType::Box;
+  FSlateWindowElementList List;
+  FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(0.0f, 0.0f), FVector2D(Width, Height)), &Plain, Everything,
+                             ESlateDrawEffect::None, FLinearColor(0.0f, 0.0f, 0.2f, 0.5f));
+  for (int32 Index = 0; Index < 60; ++Index)
+  {
+    const FVector2D At(4.0f + (Index % 10) * 31.0f, 4.0f + (Index / 10) * 29.0f);
+    FSlateDrawElement::MakeBox(List, 1, FPaintGeometry(At, FVector2D(28.0f, 12.0f)), &Button, Everything);
+    FSlateDrawElement::MakeText(List, 1, FPaintGeometry(At + FVector2D(0.0f, 13.0f), FVector2D(28.0f, 14.0f)), FromUtf8("音乐"),
+                                FSlateFontInfo(NAME_None, 10), Everything);
+  }
+  const FPicture Picture = Paint(List);
+  ASSERT_EQ(Picture.Width, Width);
+  EXPECT_EQ(GetRenderer()->GetInterfaceDrawCount(), 3);
+  EXPECT_TRUE(IsMostly(Picture.At(4 + 9 * 31 + 14, 4 + 5 * 29 + 6), 'G')) << "the last button";
+  int32 Glyph = 0;
+  for (int32 Y = 4 + 5 * 29 + 13; Y < 4 + 5 * 29 + 27; ++Y)
+  {
+    for (int32 X = 4 + 9 * 31; X < 4 + 9 * 31 + 28; ++X)
+    {
+      Glyph += Picture.At(X, Y).R > 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(Glyph, 10) << "the last label's ink";
+}
+
+// Painter's order across images and the glyph atlas: a red brush over a white text over a blue
+// brush; a second blue brush recorded after the red one covers it where they meet, and a second
+// text over that blue shows, though each could have joined an earlier draw of its kind.
+TEST_F(InterfacePainterGLTest, PaintersOrderIsKeptAcrossTextures)
+{
+  WriteImage("Images/Blue.png", 8, FColor(0, 0, 255, 255));
+  WriteImage("Images/Red.png", 8, FColor(255, 0, 0, 255));
+  const FSlateBrush Blue = ImageBrush(TEXT("Images/Blue.png"));
+  const FSlateBrush Red = ImageBrush(TEXT("Images/Red.png"));
+  const FSlateFontInfo Font(NAME_None, 24);
+  FSlateWindowElementList List;
+  FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(20.0f, 20.0f), FVector2D(160.0f, 80.0f)), &Blue, Everything);
+  FSlateDrawElement::MakeText(List, 0, FPaintGeometry(FVector2D(30.0f, 40.0f), FVector2D(120.0f, 30.0f)), FromUtf8("设置面板"), Font,
+                              Everything);
+  FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(100.0f, 30.0f), FVector2D(60.0f, 60.0f)), &Red, Everything);
+  FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(140.0f, 60.0f), FVector2D(100.0f, 80.0f)), &Blue, Everything);
+  FSlateDrawElement::MakeText(List, 0, FPaintGeometry(FVector2D(150.0f, 100.0f), FVector2D(60.0f, 30.0f)), FromUtf8("帮助"), Font,
+                              Everything);
+  const FPicture Picture = Paint(List);
+  ASSERT_EQ(Picture.Width, Width);
+
+  auto WhiteIn = [&Picture](int32 Left, int32 Top, int32 Right, int32 Bottom) {
+    int32 Count = 0;
+    for (int32 Y = Top; Y < Bottom; ++Y)
+    {
+      for (int32 X = Left; X < Right; ++X)
+      {
+        const FColor& C = Picture.At(X, Y);
+        Count += C.R > 200 && C.G > 200 && C.B > 200 ? 1 : 0;
+      }
+    }
+    return Count;
+  };
+  EXPECT_TRUE(IsMostly(Picture.At(25, 25), 'B')) << Picture.At(25, 25);
+  EXPECT_GT(WhiteIn(30, 40, 100, 75), 30) << "the text over the first blue brush";
+  EXPECT_EQ(WhiteIn(100, 30, 140, 60), 0) << "the red brush over the text";
+  EXPECT_TRUE(IsMostly(Picture.At(120, 50), 'R')) << Picture.At(120, 50);
+  EXPECT_TRUE(IsMostly(Picture.At(150, 70), 'B')) << "the second blue brush over the red one: " << Picture.At(150, 70);
+  EXPECT_TRUE(IsMostly(Picture.At(145, 40), 'R')) << Picture.At(145, 40);
+  EXPECT_GT(WhiteIn(150, 100, 210, 135), 30) << "the second text over the second blue brush";
+}
+
+// Over a red backdrop: what is opaque covers it with its own colour, what is translucent (by its
+// tint, its image's alpha or a gradient stop) lets it through.
+TEST_F(InterfacePainterGLTest, TranslucentElementsBlendAndOpaqueOnesCover)
+{
+  WriteImage("Images/Opaque.png", 8, FColor(0, 0, 255, 255));
+  WriteImage("Images/Half.png", 8, FColor(0, 0, 255, 128));
+  FSlateBrush Plain;
+  Plain.DrawAs = ESlateBrushDrawType::Box;
+  const FSlateBrush Opaque = ImageBrush(TEXT("Images/Opaque.png"));
+  const FSlateBrush Half = ImageBrush(TEXT("Images/Half.png"));
+  struct FCase
+  {
+    const char* Name;
+    const FSlateBrush* Brush;
+    FLinearColor Tint;
+    bool bBlends;
+  };
+  const FCase Cases[] = {
+    {"opaque tint", &Plain, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), false},
+    {"translucent tint", &Plain, FLinearColor(0.0f, 0.0f, 1.0f, 0.5f), true},
+    {"opaque image", &Opaque, FLinearColor::White, false},
+    {"translucent image", &Half, FLinearColor::White, true},
+    {"gradient", nullptr, FLinearColor(0.0f, 0.0f, 1.0f, 0.5f), true},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    FSlateWindowElementList List;
+    FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(0.0f, 0.0f), FVector2D(Width, Height)), &Plain, Everything,
+                               ESlateDrawEffect::None, FLinearColor(1.0f, 0.0f, 0.0f));
+    const FPaintGeometry Over(FVector2D(40.0f, 40.0f), FVector2D(80.0f, 60.0f));
+    if (Case.Brush)
+    {
+      FSlateDrawElement::MakeBox(List, 1, Over, Case.Brush, Everything, ESlateDrawEffect::None, Case.Tint);
+    }
+    else
+    {
+      FSlateDrawElement::MakeGradient(List, 1, Over, {FSlateGradientStop(FVector2D(0, 0), FLinearColor(0.0f, 0.0f, 1.0f)),
+                                                      FSlateGradientStop(FVector2D(80, 0), Case.Tint)},
+                                      Orient_Vertical, Everything);
+    }
+    const FPicture Picture = Paint(List);
+    ASSERT_EQ(Picture.Width, Width);
+    const FColor Inside = Picture.At(115, 70);
+    if (Case.bBlends)
+    {
+      EXPECT_GT(Inside.R, 60) << Inside;
+      EXPECT_GT(Inside.B, 60) << Inside;
+    }
+    else
+    {
+      EXPECT_EQ(Inside, FColor(0, 0, 255, 255));
+    }
+    EXPECT_EQ(Picture.At(20, 20), FColor(255, 0, 0, 255));
+  }
+}
+
+// More large glyphs than the atlas holds, in one text: the atlas starts again in the middle of
+// the frame, and every character painted before that still shows its ink.
+TEST_F(InterfacePainterGLTest, ATextLargerThanTheGlyphAtlasPaintsEveryCharacter)
+{
+  const char* const Rows[] = {"的一是不了人我在有他", "这中大来上国个到说们", "为子和你地出道也时年", "得就那要下以生会自着",
+                              "去之过家学对可她里后", "小么心多天而能好都然", "没日于起还发成事只作", "当想看文无开手十用主"};
+  std::string Text;
+  for (const char* Row : Rows)
+  {
+    Text += Text.empty() ? Row : std::string("\n") + Row;
+  }
+  const FSlateFontInfo Font(NAME_None, 120);
+  const FVector2D Size = Fonts.Measure(FromUtf8(Text), Font);
+  const FIntPoint Picture(static_cast<int32>(Size.X) + 40, static_cast<int32>(Size.Y) + 40);
+  FSlateWindowElementList List;
+  FSlateDrawElement::MakeText(List, 0, FPaintGeometry(FVector2D(20.0f, 20.0f), Size), FromUtf8(Text), Font, Everything);
+  const FPicture Painted = Paint(List, Picture);
+  ASSERT_EQ(Painted.Width, Picture.X);
+  const float CellWidth = Size.X / 10.0f;
+  const float CellHeight = Size.Y / 8.0f;
+  for (int32 Row = 0; Row < 8; ++Row)
+  {
+    for (int32 Column = 0; Column < 10; ++Column)
+    {
+      int32 Ink = 0;
+      for (int32 Y = 20 + static_cast<int32>(Row * CellHeight); Y < 20 + static_cast<int32>((Row + 1) * CellHeight); ++Y)
+      {
+        for (int32 X = 20 + static_cast<int32>(Column * CellWidth); X < 20 + static_cast<int32>((Column + 1) * CellWidth); ++X)
+        {
+          Ink += Painted.At(X, Y).R > 200 ? 1 : 0;
+        }
+      }
+      EXPECT_GT(Ink, 300) << "row " << Row << ", column " << Column;
+    }
+  }
 }

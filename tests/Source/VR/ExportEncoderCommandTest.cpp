@@ -1,5 +1,5 @@
-// The ordinary export's encoder command line: the input's rate before the input, and the H.264
-// level chosen by frame size.
+// The encoder's command lines of both exports: the input's rate before the input (the pipe, or the
+// panoramic frame files relative to the export folder), and the H.264 level chosen by frame size.
 #include "Containers/StringConv.h"
 #include "SExportVideoWidget.h"
 
@@ -13,6 +13,14 @@ TEST(ExportEncoderCommand, RateBeforeTheInputAndTheSmallestLevelThatAdmitsTheSiz
                                                                TEXT("Lumarelle_20261219072254.mp4"))),
             "-framerate 30 -i \\\\.\\Pipe\\20261219072254 -c:v libx264 -profile:v high -level 4.2 -r 30 "
             "-pix_fmt yuv420p -crf 18 -preset slower Lumarelle_20261219072254.mp4");
+  EXPECT_EQ(ToUtf8(SExportVideoWidget::BuildEncoderCommandLine(SExportVideoWidget::PanoramaInputPattern(), 4096, 2048,
+                                                               TEXT("Lumarelle_20261219072254_1.mp4"))),
+            "-framerate 30 -i temp/HighresScreenshot%5d.jpeg -c:v libx264 -profile:v high -level 5.1 -r 30 "
+            "-pix_fmt yuv420p -crf 18 -preset slower Lumarelle_20261219072254_1.mp4");
+  EXPECT_EQ(ToUtf8(SExportVideoWidget::BuildEncoderCommandLine(SExportVideoWidget::PanoramaInputPattern(), 2048, 1024,
+                                                               TEXT("v.mp4"))),
+            "-framerate 30 -i temp/HighresScreenshot%5d.jpeg -c:v libx264 -profile:v high -level 4.2 -r 30 "
+            "-pix_fmt yuv420p -crf 18 -preset slower v.mp4");
   struct FCase
   {
     int32 Width;

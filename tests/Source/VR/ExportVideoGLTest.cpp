@@ -1,192 +1,18 @@
 // The ordinary video export end to end: the program on the demo room with the off-screen renderer
 // at a small window size, the staged encoder launcher over the system's ffmpeg, the real FIFO, and
 // the driver clicking the bar's save button. The videos are checked with ffprobe.
-#include "Containers/StringConv.h"
-#include "Engine/Engine.h"
-#include "Engine/GameViewportClient.h"
-#include "Engine/World.h"
-#include "Fixtures/GameContentFixture.h"
-#include "HAL/PlatformProcess.h"
-#include "HttpModule.h"
-#include "Misc/Paths.h"
-#include "Modules/ModuleManager.h"
-#include "NewVRCharacter.h"
-#include "RendererViewport.h"
-#include "SARToolTipButton.h"
-#include "SDialogWidget.h"
-#include "SExportVideoWidget.h"
-#include "SHUDWidget.h"
-#include "GameStatics.h"
-#include "SlateTestDriver.h"
-#include "Templates/UniquePtr.h"
-#include "VRPlayerController.h"
+#include "Fixtures/ExportVideoGLFixture.h"
+#include "IImageWrapperModule.h"
+#include "Async/TaskGraph.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <thread>
-#include <cstdlib>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <mutex>
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const GDemoEnvironment =
     ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 
-const int32 Width = 320;
-const int32 Height = 180;
-
-std::string RunCommand(const std::string& Command)
-{
-  std::string Output;
-  if (FILE* Pipe = popen(Command.c_str(), "r"))
-  {
-    char Buffer[256];
-    while (fgets(Buffer, sizeof(Buffer), Pipe))
-    {
-      Output += Buffer;
-    }
-    pclose(Pipe);
-  }
-  return Output;
-}
-
-/** The game staged as the program is: <root>/App/VR/Content/ with the encoder launcher
- *  <root>/Lumarelle.exe three levels above the content folder. */
-class FExportVideoGLTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    Root = fs::temp_directory_path() / ("vr video " + std::to_string(getpid()));
-    fs::remove_all(Root);
-    Content = Root / "App" / "VR" / "Content";
-    fs::create_directories(Content.parent_path());
-    fs::copy(VR_DEMO_CONTENT, Content, fs::copy_options::recursive);
-    fs::copy_file(fs::path(VR_STAGE_DIR) / "Lumarelle.exe", Root / "Lumarelle.exe");
-    Videos = Root / "video folder";
-    fs::create_directories(Videos);
-    FPaths::SetGameContentDir(FromUtf8(Content.string() + "/"));
-    FPlatformProcess::SetHeadless(true);
-    // Pipe names are time stamps: test processes running side by side keep their FIFOs apart.
-    fs::create_directories(Root / "run");
-    setenv("XDG_RUNTIME_DIR", (Root / "run").c_str(), 1);
-  }
-
-  void TearDown() override
-  {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
-    Driver.Reset();
-    FHttpModule::Get().ShutdownModule();
-    fs::remove_all(Root);
-  }
-
-  void StartGame(const std::string& ExportFolder)
-  {
-    std::ofstream(Content / "Config" / "vr_setting.data")
-        << R"({"HideHelp": true, "ExportVideo_Path": ")" << ExportFolder
-        << R"(", "Screenshot_Width": 320, "Screenshot_Height": 180, "OpenLevelName": "Map_Room"})";
-    FModuleManager::Get().LoadModule(FName(TEXT("Renderer")));
-    Driver = MakeUnique<FSlateTestDriver>(FVector2D(1920.0f, 1080.0f));
-    GEngine = NewObject<UEngine>();
-    GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
-    FString Error;
-    ASSERT_NE(InstallRendererViewport(GEngine->GameViewport, false, &Error), nullptr) << ToUtf8(Error);
-    ASSERT_TRUE(GEngine->Start(1920, 1080));
-    // The HUD keeps its full-size window; only the drawn (and read back) picture is small.
-    GEngine->GameViewport->Viewport->SetSizeXY(FIntPoint(Width, Height));
-    Frames(2);
-    Controller = Cast<AVRPlayerController>(GEngine->GetGameWorld()->GetFirstPlayerController());
-    ASSERT_NE(Controller, nullptr);
-    ASSERT_TRUE(Controller->HUDWidget.IsValid());
-    Bar = Controller->HUDWidget->ExportVideoWidget;
-    Character = Controller->VRCharacter;
-    ASSERT_TRUE(Bar.IsValid());
-    ASSERT_NE(Character, nullptr);
-    Bar->Open(0, 0);
-    Driver->Tick();
-  }
-
-  /** A path of Count points walking sideways and turning, so that every frame differs. */
-  void RecordPath(int32 Count) const
-  {
-    Character->ClearCameraPath();
-    const FVector Start = Character->GetActorLocation();
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-      FCameraPathPoint Point;
-      Point.Index = Index;
-      Point.Location = Start + FVector(0.0f, 15.0f * Index, 0.0f);
-      Point.Rotation = FRotator(0.0f, 6.0f * Index, 0.0f);
-      Point.ControlRotation = Point.Rotation;
-      Character->CameraPath.Add(Point);
-    }
-  }
-
-  void Frames(int32 Count) const
-  {
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-      GEngine->Tick(1.0f / 30.0f);
-    }
-  }
-
-  bool FramesUntil(const std::function<bool()>& Done) const
-  {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
-
-  std::string Status() const { return ToUtf8(Bar->StatusText->GetText().ToString()); }
-
-  std::vector<fs::path> VideosMade() const
-  {
-    std::vector<fs::path> Found;
-    for (const fs::directory_entry& Item : fs::directory_iterator(Videos))
-    {
-      Found.push_back(Item.path());
-    }
-    return Found;
-  }
-
-  std::string Probe(const fs::path& Video) const
-  {
-    return RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-               "stream=nb_read_frames,r_frame_rate,width,height,profile,level -of default=noprint_wrappers=1 '" +
-               Video.string() + "'");
-  }
-
-  fs::path Root;
-  fs::path Content;
-  fs::path Videos;
-  TUniquePtr<FSlateTestDriver> Driver;
-  AVRPlayerController* Controller = nullptr;
-  ANewVRCharacter* Character = nullptr;
-  TSharedPtr<SExportVideoWidget> Bar;
-};
-
-const char* const Success = "生成视频成功！";
 
 TEST_F(FExportVideoGLTest, SaveMakesOneFramePerPointAtThirtyAndASecondExportStartsAtPointZero)
 {
@@ -240,29 +66,32 @@ TEST_F(FExportVideoGLTest, AnUnusableFolderOrEncoderIsReportedAndNeverShownAsSuc
   {
     const char* Name;
     std::string Folder;
-    bool bRemoveEncoder;
+    std::function<void()> Break;
   };
+  const char* const Path = std::getenv("PATH");
+  const std::string SavedPath = Path ? Path : "";
   const std::vector<FCase> Cases = {
-      {"empty folder setting", "", false},
-      {"missing folder", (Root / "no such folder").string(), false},
-      {"a file as folder", (Root / "App" / "VR" / "Content" / "Config" / "vr_setting.data").string(), false},
-      {"launcher missing", "", true},
+      {"empty folder setting", "", [] {}},
+      {"missing folder", (Root / "no such folder").string(), [] {}},
+      {"a file as folder", (Root / "App" / "VR" / "Content" / "Config" / "vr_setting.data").string(), [] {}},
+      {"launcher missing", Videos.string(), [this] { fs::remove(Root / "Lumarelle.exe"); }},
+      {"launcher not executable", Videos.string(),
+       [this] { fs::permissions(Root / "Lumarelle.exe", fs::perms::owner_read); }},
+      {"ffmpeg not found", Videos.string(), [this] { setenv("PATH", (Root / "run").c_str(), 1); }},
   };
   for (const FCase& Case : Cases)
   {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();
-    if (Case.bRemoveEncoder)
-    {
-      fs::remove(Root / "Lumarelle.exe");
-    }
-    StartGame(Case.bRemoveEncoder ? Videos.string() : Case.Folder);
+    StartGame(Case.Folder);
     RecordPath(3);
+    Case.Break();
     ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
-    Frames(5);
+    const bool bEnded = FramesUntil([this] { return !Bar->bExportActive; });
+    setenv("PATH", SavedPath.c_str(), 1);
+    ASSERT_TRUE(bEnded) << Status();
     EXPECT_FALSE(Bar->bExporting);
-    EXPECT_FALSE(Bar->bExportActive);
     EXPECT_NE(Status(), Success);
     EXPECT_NE(Status(), "正在生成视频，请勿关闭软件！");
     EXPECT_EQ(Controller->HUDWidget->DialogWidget->GetVisibility(), EVisibility::Visible);
@@ -319,5 +148,137 @@ TEST_F(FExportVideoGLTest, ClosingTheProgramMidExportEndsTheWorkerTheEncoderAndT
   EXPECT_FALSE(FPlatformProcess::IsProcRunning(Encoder));
   EXPECT_FALSE(GExportVideoPipe.IsCreated());
   EXPECT_TRUE(VideosMade().empty());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(FExportVideoGLTest, FullHdVideoHasOneFramePerPointAndItsFirstFrameIsPointZero)
+{
+  StartGame(Videos.string(), FIntPoint(1920, 1080));
+  const int32 Count = 6;
+  RecordPath(Count);
+  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
+  ASSERT_EQ(Status(), Success);
+  ASSERT_EQ(VideosMade().size(), 1u);
+  const std::string Info = Probe(VideosMade()[0]);
+  for (const std::string& Expected : {std::string("width=1920"), std::string("height=1080"), std::string("r_frame_rate=30/1"),
+                                      "nb_read_frames=" + std::to_string(Count), std::string("profile=High"),
+                                      std::string("level=42")})
+  {
+    EXPECT_NE(Info.find(Expected), std::string::npos) << Expected << "\n" << Info;
+  }
+  const std::string Duration =
+      RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" +
+                 VideosMade()[0].string() + "'");
+  EXPECT_NEAR(std::atof(Duration.c_str()), Count / 30.0, 0.001) << Duration;
+
+  const std::vector<std::vector<uint8>> Decoded = DecodeFrames(VideosMade()[0]);
+  ASSERT_EQ(Decoded.size(), size_t(Count));
+  EXPECT_LT(Psnr(Decoded.front(), Decoded.back()), 25.0);  // the camera moved
+  Character->PlayIndex = 0;
+  ASSERT_TRUE(Character->StepCameraPath());
+  EXPECT_GT(Psnr(Decoded.front(), ReadView()), 35.0);
+}
+
+TEST_F(FExportVideoGLTest, ThePipeCarriesOneCompletePngPerPointInOrderAndProgressStaysOnTheGameThread)
+{
+  // A stand-in encoder that keeps the stream as it comes and writes a small video file.
+  StartGame(Videos.string());
+  const fs::path Stream = Root / "stream.bin";
+  StageEncoderScript("name=${4##*\\\\}\ncat \"$XDG_RUNTIME_DIR/vr-pipes/$name\" > '" + Stream.string() +
+                     "'\nfor a; do out=$a; done\nprintf video > \"$out\"");
+  const int32 Count = 7;
+  RecordPath(Count);
+  FProgressLog Log;
+  ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+  ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
+  EXPECT_EQ(Status(), Success);
+  EXPECT_EQ(Log.Texts, Percents({0, 14, 28, 42, 57, 71, 85}));
+  EXPECT_TRUE(Log.bAllOnGameThread);
+
+  std::ifstream In(Stream, std::ios::binary);
+  const std::vector<uint8> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::vector<uint8> Signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const std::vector<uint8> End = {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  std::vector<std::vector<uint8>> Pngs;
+  size_t At = 0;
+  while (At < Bytes.size())
+  {
+    ASSERT_TRUE(std::equal(Signature.begin(), Signature.end(), Bytes.begin() + At)) << "at byte " << At;
+    const auto Tail = std::search(Bytes.begin() + At, Bytes.end(), End.begin(), End.end());
+    ASSERT_NE(Tail, Bytes.end());
+    const size_t Next = size_t(Tail - Bytes.begin()) + End.size();
+    Pngs.emplace_back(Bytes.begin() + At, Bytes.begin() + Next);
+    At = Next;
+  }
+  ASSERT_EQ(Pngs.size(), size_t(Count));
+  Character->PlayIndex = 0;
+  for (int32 Index = 0; Index < Count; ++Index)
+  {
+    SCOPED_TRACE(Index);
+    const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
+    ASSERT_TRUE(Wrapper->SetCompressed(Pngs[Index].data(), int32(Pngs[Index].size())));
+    const TArray<uint8>* Raw = nullptr;
+    ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw));
+    const std::vector<uint8> Frame(Raw->GetData(), Raw->GetData() + Raw->Num());
+    ASSERT_TRUE(Character->StepCameraPath());
+    std::vector<uint8> View = ReadView();
+    EXPECT_EQ(Psnr(Frame, View), 99.0);  // exactly point Index, B and R in place
+    for (size_t Pixel = 0; Pixel < View.size(); Pixel += 4)
+    {
+      std::swap(View[Pixel], View[Pixel + 2]);
+    }
+    EXPECT_LT(Psnr(Frame, View), 60.0);  // the room's colours tell B from R
+  }
+}
+
+TEST_F(FExportVideoGLTest, StopWithAHungEncoderEndsItAndTheNextExportSucceeds)
+{
+  struct FCase
+  {
+    const char* Name;
+    std::string Script;
+    bool bBlocksTheWorker;
+  };
+  const std::vector<FCase> Cases = {
+      {"never opens the pipe", "exec sleep 600", false},
+      {"opens the pipe and stops reading", "name=${4##*\\\\}\nexec 3< \"$XDG_RUNTIME_DIR/vr-pipes/$name\"\nexec sleep 600",
+       true},
+  };
+  for (const FCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.Name);
+    TearDown();
+    SetUp();
+    StartGame(Videos.string());
+    StageEncoderScript(Case.Script);
+    RecordPath(40);
+    ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+    // Stopped once the capture waits: for the pipe, or for a worker blocked in its write.
+    Frames(20);
+    if (Case.bBlocksTheWorker)
+    {
+      ASSERT_TRUE(FramesUntil([this] { return Bar->QueuedFrames.load() >= 4; }));
+    }
+    FProcHandle Encoder = Bar->EncoderProcess;
+    ASSERT_TRUE(FPlatformProcess::IsProcRunning(Encoder));
+    ASSERT_TRUE(Driver->Click(*Bar->StopButton));
+    EXPECT_FALSE(GEngine->bUseFixedFrameRate);
+    ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; }));
+    EXPECT_FALSE(FPlatformProcess::IsProcRunning(Encoder));
+    EXPECT_EQ(PipesLeft(), 0u);
+    EXPECT_TRUE(VideosMade().empty());
+    EXPECT_NE(Status(), Success);
+
+    RestoreEncoder();
+    RecordPath(3);
+    Driver->Tick();
+    ASSERT_TRUE(Driver->Click(*Bar->SaveButton));
+    ASSERT_TRUE(FramesUntil([this] { return !Bar->bExportActive; })) << Status();
+    EXPECT_EQ(Status(), Success);
+    EXPECT_EQ(VideosMade().size(), 1u);
+  }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include "DesktopPlatformModule.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
+#include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
 #include "Fixtures/GameContentFixture.h"
 #include "GlobalStyleSet.h"
@@ -427,7 +428,8 @@ TEST_F(FExportVideoTest, SettingsOkOpensTheBarInTheChosenModeAndResolution)
     EXPECT_EQ(Settings->GetVisibility(), EVisibility::Hidden);
     EXPECT_EQ(GExportWorld.Get(), GEngine->GetGameWorld());
     EXPECT_EQ(Bar->SavedLocation, Character->GetActorLocation());
-    EXPECT_EQ(GExportCubeTarget, nullptr);  // the demo has no panoramic capture target
+    ASSERT_NE(GExportCubeTarget, nullptr);  // the room's panoramic capture target
+    EXPECT_EQ(GExportCubeTarget->SizeX, 2048);
     Bar->SetVisibility(EVisibility::Hidden);
   }
 }

@@ -689,12 +689,41 @@ TEST_F(FMaterialApplyTest, APresentChoiceKeepsItsDefaultsAndARevertBringsBackThe
   RestoreMaterialRecord(GMaterialRecords.Num());
 }
 
+// The process ids a hanging archiver wrote, one complete line each (a line still being written
+// does not count).
+std::vector<int> HangingPids(const fs::path& File)
+{
+  std::vector<int> Pids;
+  std::string Text = ReadBytes(File);
+  std::size_t Start = 0;
+  for (std::size_t End = Text.find('\n'); End != std::string::npos; End = Text.find('\n', Start))
+  {
+    Pids.push_back(std::atoi(Text.substr(Start, End - Start).c_str()));
+    Start = End + 1;
+  }
+  return Pids;
+}
+
+// Whether the process still runs: an ended child that nobody has reaped yet counts as ended.
+bool IsRunning(int Pid)
+{
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line))
+  {
+    return false;
+  }
+  const std::size_t Paren = Line.rfind(')');
+  return Paren != std::string::npos && Paren + 2 < Line.size() && Line[Paren + 2] != 'Z';
+}
+
 TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeOrAtShutdown)
 {
   // An archiver that hangs (as one waiting for a password would): a program of that name earlier
   // on PATH that sleeps and says who it is.
   const fs::path Bin = Root / "hanging bin";
-  WriteBytes(Bin / "7za", "#!/bin/sh\necho $$ > \"" + (Root / "hanging.pid").string() + "\"\nexec sleep 60\n");
+  const fs::path PidFile = Root / "hanging.pids";
+  WriteBytes(Bin / "7za", "#!/bin/sh\necho $$ >> \"" + PidFile.string() + "\"\nexec sleep 60\n");
   fs::permissions(Bin / "7za", fs::perms::owner_all);
   const std::string OldPath = std::getenv("PATH");
   setenv("PATH", (Bin.string() + ":" + OldPath).c_str(), 1);
@@ -705,19 +734,23 @@ TEST_F(FMaterialApplyTest, AnArchiverThatNeverEndsIsEndedAfterItsTimeOrAtShutdow
   const FShown Before = Shown(Floor);
   Choose(Floor, TEXT("M_Fabric_Linen"), 119);
   const bool bFailed = PumpUntil([this] { return Errors > 0; });
-  const std::string FirstPid = ReadBytes(Root / "hanging.pid");
+  // On a slow machine the time limit can end the first archiver before it wrote its id.
+  const std::vector<int> FirstPids = HangingPids(PidFile);
 
   // The program shuts down while the archiver hangs: the shutdown ends it and its folder.
   GArchiverTimeLimit = OldLimit;
   Choose(Floor, TEXT("M_Fabric_Velvet"), 120);
-  const bool bStarted = PumpUntil([&] { return ReadBytes(Root / "hanging.pid") != FirstPid && !NoUnpackFolderLeft(); });
+  const bool bStarted = PumpUntil([&] { return HangingPids(PidFile).size() > FirstPids.size() && !NoUnpackFolderLeft(); });
   setenv("PATH", OldPath.c_str(), 1);
   ASSERT_TRUE(bFailed);
   EXPECT_EQ(Shown(Floor), Before);
-  EXPECT_NE(kill(std::stoi(FirstPid), 0), 0) << "the archiver was ended";
+  for (const int Pid : FirstPids)
+  {
+    EXPECT_FALSE(IsRunning(Pid)) << "the archiver was ended";
+  }
   ASSERT_TRUE(bStarted);
   FCoreDelegates::BroadcastOnPreExit();
-  EXPECT_NE(kill(std::stoi(ReadBytes(Root / "hanging.pid")), 0), 0) << "the archiver was ended";
+  EXPECT_FALSE(IsRunning(HangingPids(PidFile).back())) << "the archiver was ended";
   EXPECT_TRUE(NoUnpackFolderLeft());
   EXPECT_EQ(Errors, 1);
 }

@@ -225,22 +225,33 @@ TEST(MultiplyImages, RefusesLayersOfDifferentSizes) {
 using ToneMapSchedule = test::ScheduleTest;
 
 TEST_F(ToneMapSchedule, RenderTextureFastMatchesStraight) {
-  cv::Mat texture;
-  cv::cvtColor(test::SchedulePicture(cv::Size(240, 222), 9), texture, cv::COLOR_BGR2GRAY);
-  texture(cv::Rect(110, 110, 10, 10)).setTo(0);  // black texture pixels
+  // Paper tiles of 7 x 4 pixels (one-pixel seams) and of 124 x 124 (seams of 31).
+  std::vector<cv::Mat> textures;
+  for (const cv::Size size : {cv::Size(240, 222), cv::Size(512, 512)}) {
+    cv::Mat texture;
+    cv::cvtColor(test::SchedulePicture(size, 9), texture, cv::COLOR_BGR2GRAY);
+    texture(cv::Rect(110, 110, 10, 10)).setTo(0);  // black texture pixels
+    textures.push_back(texture);
+  }
+  std::vector<cv::Size> sizes(std::begin(test::kScheduleSizes), std::end(test::kScheduleSizes));
+  // Several doublings of the larger tile along the width and one along the height, and the same
+  // size twice (its Laplacian spectrum is kept from the first).
+  sizes.insert(sizes.end(), {cv::Size(500, 131), cv::Size(500, 131), cv::Size(130, 300)});
   int seed = 1;
-  for (const cv::Size size : test::kScheduleSizes) {
-    cv::Mat tone(size, CV_32F);
-    cv::RNG(seed++).fill(tone, cv::RNG::UNIFORM, 0.0, 1.0);
-    SCOPED_TRACE(size);
-    // The Laplacian's spectrum needs three rows and columns: both refuse smaller tone maps.
-    if (size.width < 3 || size.height < 3) {
-      EXPECT_THROW(RenderTexture(tone, texture), cv::Exception);
-      EXPECT_THROW(RenderTexture(tone, texture, Schedule::Straight), cv::Exception);
-      continue;
+  for (const cv::Mat& texture : textures) {
+    for (const cv::Size size : sizes) {
+      cv::Mat tone(size, CV_32F);
+      cv::RNG(seed++).fill(tone, cv::RNG::UNIFORM, 0.0, 1.0);
+      SCOPED_TRACE(testing::Message() << "texture " << texture.size() << ", tone " << size);
+      // The Laplacian's spectrum needs three rows and columns: both refuse smaller tone maps.
+      if (size.width < 3 || size.height < 3) {
+        EXPECT_THROW(RenderTexture(tone, texture), cv::Exception);
+        EXPECT_THROW(RenderTexture(tone, texture, Schedule::Straight), cv::Exception);
+        continue;
+      }
+      EXPECT_TRUE(test::Identical(RenderTexture(tone, texture),
+                                  RenderTexture(tone, texture, Schedule::Straight)));
     }
-    EXPECT_TRUE(test::Identical(RenderTexture(tone, texture),
-                                RenderTexture(tone, texture, Schedule::Straight)));
   }
 }
 

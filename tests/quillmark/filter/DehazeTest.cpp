@@ -3,12 +3,14 @@
 // their refusals of arguments with no defined result; the fast guided filter and tone curve held to
 // their straight versions.
 #include "Schedules.h"
+#include "base/DarkChannel.h"
 #include "filter/boundarydehaze.h"
 #include "filter/darkchannel.h"
 #include "quillmark.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -336,7 +338,9 @@ TEST_F(DarkChannelSchedule, TransmissionFastMatchesStraight) {
 
 TEST_F(DarkChannelSchedule, GuidedFilterFastMatchesStraight) {
   int seed = 1;
-  for (const cv::Size size : kScheduleSizes) {
+  std::vector<cv::Size> sizes(std::begin(kScheduleSizes), std::end(kScheduleSizes));
+  sizes.push_back(cv::Size(301, 203));  // many stripes of rows and of columns
+  for (const cv::Size size : sizes) {
     cv::Mat guide;
     cv::cvtColor(SchedulePicture(size, seed), guide, cv::COLOR_BGR2GRAY);
     cv::Mat transmission(size, CV_32FC1);
@@ -349,6 +353,29 @@ TEST_F(DarkChannelSchedule, GuidedFilterFastMatchesStraight) {
             Identical(RefineByGuidedFilter(transmission, guide, radius, eps),
                       RefineByGuidedFilter(transmission, guide, radius, eps, Schedule::Straight)));
       }
+  }
+}
+
+TEST_F(DarkChannelSchedule, DeHazeExportIsTheStepsOneAfterAnother) {
+  // The export works on the guide beside the airlight's sort; the result must be the one the
+  // straight steps make one after another.
+  for (const NamedPicture& picture : SchedulePictures()) {
+    SCOPED_TRACE(picture.Name);
+    const cv::Mat& hazy = picture.Bgr;
+    const cv::Vec3f airlight = DarkChannelAirlight(hazy, 7, Schedule::Straight);
+    const cv::Mat transmission = DarkChannelTransmission(hazy, airlight, 7, Schedule::Straight);
+    cv::Mat grey;
+    cv::cvtColor(hazy, grey, cv::COLOR_BGR2GRAY);
+    const cv::Mat refined = RefineByGuidedFilter(transmission, grey, 8, 0.001, Schedule::Straight);
+    const cv::Mat scene =
+        RecoverRadiance(hazy, refined, airlight, 1.0f, 0.0001, Schedule::Straight);
+    const cv::Mat expected = BrightnessCurve(scene, 10.0f, Schedule::Straight);
+    const cv::Mat out = Apply(
+        [](const unsigned char* s, unsigned char* d, int w, int h, int st) {
+          DarkChannelDeHaze(s, d, w, h, st, 7, 8, 0.001, 1.0f, 10.0f);
+        },
+        hazy);
+    EXPECT_TRUE(Identical(out, expected));
   }
 }
 

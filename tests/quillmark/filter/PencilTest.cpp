@@ -237,46 +237,88 @@ TEST(Quillmark, RefusesStrokeArgumentsItCannotDrawWith) {
 
 using PencilSchedule = ScheduleTest;
 
-TEST_F(PencilSchedule, StrokeMapFastMatchesStraight) {
+// The pixels within a stroke's reach of a pixel where the two strongest of the n directions'
+// responses (the gradient filtered with the turned line, as the straight schedule filters it) are
+// within a relative 1e-5 of each other.
+cv::Mat NearTies(const cv::Mat& grey, int halfLength, int n) {
+  cv::Mat gradient;
+  Gradient(grey).convertTo(gradient, CV_8U);
+  const int k = StrokeHalfLength(halfLength, grey.rows, grey.cols);
+  cv::Mat line = cv::Mat::zeros(2 * k + 1, 2 * k + 1, CV_32F);
+  line.row(k).setTo(1.0f);
+  cv::Mat first(grey.size(), CV_32F, cv::Scalar(-1)), second = first.clone();
+  for (int i = 0; i < n; ++i) {
+    cv::Mat response;
+    cv::filter2D(gradient, response, CV_32F, RotateKernel(line, 180.0 * i / n));
+    for (int y = 0; y < grey.rows; ++y)
+      for (int x = 0; x < grey.cols; ++x) {
+        const float r = response.at<float>(y, x);
+        float& a = first.at<float>(y, x);
+        float& b = second.at<float>(y, x);
+        b = std::max(b, std::min(a, r));
+        a = std::max(a, r);
+      }
+  }
+  cv::Mat ties(grey.size(), CV_8U);
+  for (int y = 0; y < grey.rows; ++y)
+    for (int x = 0; x < grey.cols; ++x) {
+      const float a = first.at<float>(y, x), b = second.at<float>(y, x);
+      ties.at<uchar>(y, x) = n > 1 && a - b <= 1e-5f * std::abs(a) ? 255 : 0;
+    }
+  // A pixel's stroke (three rows of 2k + 1, turned) reaches k + 2 pixels from it.
+  cv::Mat reach;
+  cv::dilate(ties, reach, cv::Mat::ones(2 * k + 5, 2 * k + 5, CV_8U));
+  return reach;
+}
+
+// The fast schedule applies the turned kernels as sums over their nonzero weights, in single
+// precision; the straight one filters with cv::filter2D (its Fourier path on larger pictures), so
+// the two round otherwise. Accepted: every pixel of the stroke layer within one level (1/255) of
+// the straight layer, except where two directions tie within a relative 1e-5: there the chosen
+// direction may flip, and the flipped stroke moves the pixels it reaches by more. Those pixels
+// are at most 1.5 % of the picture plus one stroke's reach (up to 1.1 % on the pictures here,
+// whose noise makes many ties).
+TEST_F(PencilSchedule, StrokeMapFastIsWithinOneLevelOfStraight) {
   struct Case {
     int HalfLength, Directions;
     double Gamma;
   };
   const Case cases[] = {{0, 8, 1.0}, {2, 3, 2.5}, {1, 1, 1.0}, {3, 0, 1.0}, {0, 12, 0.5}};
+  std::vector<cv::Size> sizes(std::begin(kScheduleSizes), std::end(kScheduleSizes));
+  // Large enough for the straight filterings' Fourier tiles, whole ones and cut ones.
+  sizes.insert(sizes.end(), {cv::Size(600, 300), cv::Size(257, 421), cv::Size(640, 480)});
   int seed = 1;
-  for (const cv::Size size : kScheduleSizes) {
+  for (const cv::Size size : sizes) {
     cv::Mat grey;
     cv::cvtColor(SchedulePicture(size, seed++), grey, cv::COLOR_BGR2GRAY);
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << size << " half length " << c.HalfLength << " directions " << c.Directions);
       cv::Mat fastGrey = grey.clone(), straightGrey = grey.clone();
-      EXPECT_TRUE(Identical(
-          GetStrokeMap(fastGrey, c.HalfLength, c.Directions, c.Gamma),
-          GetStrokeMap(straightGrey, c.HalfLength, c.Directions, c.Gamma, Schedule::Straight)));
+      const cv::Mat fast = GetStrokeMap(fastGrey, c.HalfLength, c.Directions, c.Gamma);
+      const cv::Mat straight =
+          GetStrokeMap(straightGrey, c.HalfLength, c.Directions, c.Gamma, Schedule::Straight);
       EXPECT_TRUE(Identical(fastGrey, straightGrey));
-    }
-  }
-}
-
-TEST_F(PencilSchedule, StrokeMapOverSeveralTilesMatchesStraight) {
-  // Pictures large enough for the filterings' tiles, whole ones and cut ones at the right and the
-  // bottom edge.
-  for (const cv::Size size : {cv::Size(600, 300), cv::Size(257, 421)}) {
-    cv::Mat grey;
-    cv::cvtColor(SchedulePicture(size, 5), grey, cv::COLOR_BGR2GRAY);
-    for (const int directions : {8, 3}) {
-      SCOPED_TRACE(testing::Message() << size << " directions " << directions);
-      cv::Mat fastGrey = grey.clone(), straightGrey = grey.clone();
-      EXPECT_TRUE(Identical(GetStrokeMap(fastGrey, 0, directions, 1.0),
-                            GetStrokeMap(straightGrey, 0, directions, 1.0, Schedule::Straight)));
+      ASSERT_EQ(fast.size(), straight.size());
+      ASSERT_EQ(fast.type(), straight.type());
+      const cv::Mat nearTies = NearTies(grey, c.HalfLength, c.Directions);
+      int exceptions = 0, untied = 0;
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+          if (std::abs(fast.at<float>(y, x) - straight.at<float>(y, x)) * 255 <= 1.0) continue;
+          ++exceptions;
+          if (nearTies.at<uchar>(y, x) == 0) ++untied;
+        }
+      EXPECT_EQ(untied, 0);
+      const int k = StrokeHalfLength(c.HalfLength, size.height, size.width);
+      EXPECT_LE(exceptions, 0.015 * size.area() + (2 * k + 5) * (2 * k + 5));
     }
   }
 }
 
 TEST_F(PencilSchedule, ExportIsTheStepsOneAfterAnother) {
   // The export renders the tone beside the strokes' filterings; the drawing must be the one the
-  // steps make one after another.
+  // steps make one after another (the strokes on the fast schedule, which the export draws with).
   const Drawing d = MakeDrawing(3, 3);
   const cv::Mat source(d.Source.Height, d.Source.Width, CV_8UC3,
                        const_cast<unsigned char*>(d.Source.Data()), d.Source.Stride);
@@ -285,7 +327,7 @@ TEST_F(PencilSchedule, ExportIsTheStepsOneAfterAnother) {
   cv::Mat grey, greyTexture;
   cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
   cv::cvtColor(texture, greyTexture, cv::COLOR_BGR2GRAY);
-  const cv::Mat strokes = GetStrokeMap(grey, 0, 8, 1.5, Schedule::Straight);
+  const cv::Mat strokes = GetStrokeMap(grey, 0, 8, 1.5);
   const cv::Mat tone = GetToneMap(grey, kPencilTone);
   const cv::Mat drawing = MultiplyImages(
       strokes, RenderTexture(tone, greyTexture, Schedule::Straight), Schedule::Straight);
