@@ -27,8 +27,10 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
 
@@ -58,6 +60,46 @@ FString ContentDirFor(const FLaunchOptions& Options, const FString& ExecutableDi
   return FPaths::Combine(ExecutableDir, TEXT("Content/"));
 }
 
+// The termination signal received (0 for none), read by each frame.
+volatile std::sig_atomic_t GTerminationSignal = 0;
+
+void OnTerminationSignal(int Signal)
+{
+  if (GTerminationSignal != 0)
+  {
+    // A second request: no more waiting for the frame to end.
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+    return;
+  }
+  if (FSDLWindow::IsPresentingOnLostDisplay())
+  {
+    // The frame can never end: the display went away while the window presented on it.
+    static const char Message[] = "The display went away; the program ends\n";
+    [[maybe_unused]] const ssize_t Written = write(STDERR_FILENO, Message, sizeof(Message) - 1);
+    _exit(1);
+  }
+  GTerminationSignal = Signal;
+}
+
+/** SIGTERM and SIGINT end the run after the current frame, through the ordinary shutdown, so
+ *  worker threads are joined and what the game writes at the end is written. */
+void InstallTerminationHandlers()
+{
+  GTerminationSignal = 0;
+  struct sigaction Action = {};
+  Action.sa_handler = OnTerminationSignal;
+  sigemptyset(&Action.sa_mask);
+  sigaction(SIGTERM, &Action, nullptr);
+  sigaction(SIGINT, &Action, nullptr);
+}
+
+void RemoveTerminationHandlers()
+{
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
 FString FindExecutableDir()
 {
   std::error_code Error;
@@ -74,6 +116,7 @@ bool FEngineLoop::Startup(const FLaunchOptions& InOptions, const FString& Execut
 {
   Options = InOptions;
   bExitRequested = false;
+  bDisplayLost = false;
 
   // Core: the game thread, the clock, the content folder.
   FGameThreadTasks::SetGameThread();
@@ -361,6 +404,15 @@ bool FEngineLoop::Tick()
   {
     return false;
   }
+  if (GTerminationSignal != 0 && !bExitRequested)
+  {
+    UE_LOG(LogLaunch, Display, TEXT("Signal %d received; the program ends"), static_cast<int32>(GTerminationSignal));
+    RequestExit();
+  }
+  if (LoseDisplayIfGone())
+  {
+    return false;
+  }
   if (Window && !Window->PumpEvents())
   {
     RequestExit();
@@ -394,7 +446,8 @@ bool FEngineLoop::Tick()
       const FIntPoint Size(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y));
       const float Percentage = CVarScreenPercentage.GetValueOnGameThread();
       TArray<FColor> Pixels;
-      if (RendererViewport->DrawFrame(GEngine->GetGameWorld(), Size, Percentage, GEngine->GameViewport->GetWindow(), Pixels))
+      if (RendererViewport->DrawFrame(GEngine->GetGameWorld(), Size, Percentage, GEngine->GameViewport->GetWindow(), Pixels) &&
+          !LoseDisplayIfGone())
       {
         Window->Present(Pixels, Size);
       }
@@ -404,7 +457,19 @@ bool FEngineLoop::Tick()
   {
     RequestExit();
   }
-  return !bExitRequested;
+  return !bExitRequested && !bDisplayLost;
+}
+
+bool FEngineLoop::LoseDisplayIfGone()
+{
+  if (!bDisplayLost && Window && Window->HasLostDisplay())
+  {
+    // Frames would go on being drawn for nobody, as fast as the machine allows.
+    UE_LOG(LogLaunch, Error, TEXT("The display went away; the program ends"));
+    bDisplayLost = true;
+    RequestExit();
+  }
+  return bDisplayLost;
 }
 
 void FEngineLoop::Shutdown()
@@ -427,6 +492,10 @@ void FEngineLoop::Shutdown()
   IConsoleManager::Get().UnregisterConsoleObject(TEXT("exit"));
   FModuleManager::Get().UnloadModulesAtShutdown();
   RHISetDisplayModesSource(nullptr);
+  if (Window && bDisplayLost)
+  {
+    Window->Abandon();
+  }
   Window.Reset();
   RendererViewport = nullptr;
   bStarted = false;
@@ -441,15 +510,18 @@ int32 FEngineLoop::Run(const TArray<FString>& Args)
     UE_LOG(LogLaunch, Error, TEXT("%s"), *Error);
     return 2;
   }
+  InstallTerminationHandlers();
   FEngineLoop Loop;
   if (!Loop.Startup(Options, FindExecutableDir(), Error))
   {
     UE_LOG(LogLaunch, Error, TEXT("%s"), *Error);
+    RemoveTerminationHandlers();
     return 1;
   }
   while (Loop.Tick())
   {
   }
   Loop.Shutdown();
-  return 0;
+  RemoveTerminationHandlers();
+  return Loop.HasLostDisplay() ? 1 : 0;
 }

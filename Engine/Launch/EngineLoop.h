@@ -14,6 +14,9 @@
 // A headless run advances the application clock by a fixed step a frame and plays its input
 // script on that clock; the run ends in the frame that played the script's last event, or at the
 // console command "quit" (or "exit").
+//
+// The program ends through the ordinary shutdown on SIGTERM or SIGINT (a second one ends it at
+// once), and with a message and a non-zero exit code when a windowed run's display goes away.
 #pragma once
 
 #include "HeadlessInputScript.h"
@@ -40,6 +43,8 @@ public:
   /** Ends the run after the current frame. */
   void RequestExit() { bExitRequested = true; }
   bool IsExitRequested() const { return bExitRequested; }
+  /** True when the run ended because the window's display went away. */
+  bool HasLostDisplay() const { return bDisplayLost; }
   void Shutdown();
 
   /** The whole program: start, frames until the end, shutdown. The process's exit code. */
@@ -55,6 +60,8 @@ public:
   static bool ParseSetRes(const FString& Value, FIntPoint& OutSize, bool& bOutFullscreen, bool& bOutHasMode);
 
 private:
+  /** Ends the run when the window's display went away; true then. */
+  bool LoseDisplayIfGone();
   void ApplySetRes();
   void SyncWindow();
   void RunExecCmds();
@@ -65,6 +72,7 @@ private:
   bool bHasScript = false;
   bool bStarted = false;
   bool bExitRequested = false;
+  bool bDisplayLost = false;
   TUniquePtr<FSDLWindow> Window;
   FRendererViewport* RendererViewport = nullptr;
   FString AppliedSetRes;

@@ -6,6 +6,12 @@
 #include "Widgets/SWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
 
 #include <cstdlib>
 #include <SDL2/SDL_opengl.h>
@@ -123,6 +129,8 @@ struct FSDLWindow::FImpl
   GLuint Framebuffer = 0;
   FString Title;
   FVector2D Position = FVector2D(-1.0f, -1.0f);
+  // The window's X display connection; null when the window is not on X.
+  xcb_connection_t* DisplayConnection = nullptr;
 };
 
 FSDLWindow::~FSDLWindow()
@@ -157,6 +165,8 @@ bool FSDLWindow::Create(const FString& Title, FIntPoint Size, bool bFullscreen, 
   // The window's context is an EGL one, as the renderer's is, so that one thread can switch
   // between the two (a thread may not hold contexts of two window-system interfaces in turn).
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // The program handles its termination signals itself (the engine loop ends the run on them).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only a real display counts: SDL would otherwise fall back to its off-screen drivers, and the
   // program would draw into a window nobody sees.
   const char* X11Display = std::getenv("DISPLAY");
@@ -186,6 +196,12 @@ bool FSDLWindow::Create(const FString& Title, FIntPoint Size, bool bFullscreen, 
     return false;
   }
   Impl->Title = Title;
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(Impl->Window, &Info) && Info.subsystem == SDL_SYSWM_X11)
+  {
+    Impl->DisplayConnection = XGetXCBConnection(Info.info.x11.display);
+  }
   Impl->Context = SDL_GL_CreateContext(Impl->Window);
   if (!Impl->Context)
   {
@@ -297,6 +313,54 @@ bool FSDLWindow::PumpEvents()
   return bOpen;
 }
 
+namespace
+{
+// The display connection a picture is being presented on, while it is.
+std::atomic<xcb_connection_t*> GPresentingOn{nullptr};
+}  // namespace
+
+bool FSDLWindow::HasLostDisplay() const
+{
+  if (!Impl || !Impl->DisplayConnection)
+  {
+    return false;
+  }
+  if (xcb_connection_has_error(Impl->DisplayConnection) != 0)
+  {
+    return true;
+  }
+  // The connection notices a server that ended only at its next read or write, and presenting
+  // on a broken connection never returns (the driver sends the picture in pieces of the
+  // connection's largest request, which is then nothing), so the socket is looked at first: a
+  // server that ended leaves it hung up, or readable with nothing to read.
+  const int Socket = xcb_get_file_descriptor(Impl->DisplayConnection);
+  pollfd Poll = {Socket, POLLIN, 0};
+  if (Socket < 0 || poll(&Poll, 1, 0) <= 0)
+  {
+    return false;
+  }
+  if ((Poll.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+  {
+    return true;
+  }
+  char Byte = 0;
+  return recv(Socket, &Byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool FSDLWindow::IsPresentingOnLostDisplay()
+{
+  xcb_connection_t* Connection = GPresentingOn.load();
+  return Connection && xcb_connection_has_error(Connection) != 0;
+}
+
+void FSDLWindow::Abandon()
+{
+  // Every SDL call on the window would speak to the dead display (and Xlib ends the process
+  // on a broken connection), so the window, its context and SDL's video stay as they are.
+  delete Impl;
+  Impl = nullptr;
+}
+
 void FSDLWindow::Present(const TArray<FColor>& Pixels, FIntPoint Size)
 {
   if (SDL_GL_MakeCurrent(Impl->Window, Impl->Context) != 0)
@@ -325,7 +389,9 @@ void FSDLWindow::Present(const TArray<FColor>& Pixels, FIntPoint Size)
     GL.BlitFramebuffer(0, 0, Size.X, Size.Y, 0, DrawY, DrawX, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     GL.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   }
+  GPresentingOn.store(Impl->DisplayConnection);
   SDL_GL_SwapWindow(Impl->Window);
+  GPresentingOn.store(nullptr);
   // The renderer's context becomes current on this thread next; this one lets go first.
   SDL_GL_MakeCurrent(Impl->Window, nullptr);
 }

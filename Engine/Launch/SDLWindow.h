@@ -23,6 +23,14 @@ public:
   /** Handles the pending events without waiting: input goes to the user interface's routing, a
    *  size change to OnResized. False once the window was closed. */
   bool PumpEvents();
+  /** True once the display's connection is gone (its server ended): nothing can be shown any
+   *  more, and the window cannot even be closed through it. */
+  bool HasLostDisplay() const;
+  /** True while a window presents on a display that went away (the presenting never returns
+   *  then). Safe in a signal handler. */
+  static bool IsPresentingOnLostDisplay();
+  /** Lets go of a window whose display is gone without speaking to that display again. */
+  void Abandon();
   /** Shows Pixels (Size.X by Size.Y, rows from the top) over the whole window and presents. */
   void Present(const TArray<FColor>& Pixels, FIntPoint Size);
 

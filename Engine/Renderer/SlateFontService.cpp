@@ -79,8 +79,10 @@ struct FSlateFontService::FImpl
   /** The file a font name resolves to: a font file in the content folder, else the default. */
   int32 Resolve(const FSlateFontInfo& Info)
   {
-    // No name and the styles' own "Default" mean the default font.
-    const FString Name = Info.FontName.IsNone() || Info.FontName == FName(TEXT("Default")) ? FString() : Info.FontName.ToString();
+    // No name, the styles' own "Default" and the typeface name "Regular" (the default family's
+    // plain face, as the style asset writes it) mean the default font.
+    const bool bDefault = Info.FontName.IsNone() || Info.FontName == FName(TEXT("Default")) || Info.FontName == FName(TEXT("Regular"));
+    const FString Name = bDefault ? FString() : Info.FontName.ToString();
     if (!Name.IsEmpty())
     {
       std::vector<std::string> Candidates;

@@ -70,6 +70,17 @@ public:
     }
     return false;
   }
+  /** How many lines so far contain Text, or (bWholeLine) are Text. */
+  int Count(const std::string& Text, bool bWholeLine = false) const
+  {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    int Found = 0;
+    for (const FLine& Line : Lines)
+    {
+      Found += (bWholeLine ? Line.Text == Text : Line.Text.find(Text) != std::string::npos) ? 1 : 0;
+    }
+    return Found;
+  }
   /** Every line so far, each followed by a line break (for failure messages). */
   std::string All() const
   {

@@ -116,6 +116,30 @@ TEST_F(LaunchProgramGLTest, SetResResizesTheHeadlessViewport)
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 640x360"), std::string::npos) << Run.Log;
 }
 
+// A termination request (SIGTERM from a service manager, SIGINT from the terminal) ends a
+// headless run through the ordinary shutdown: play ends as at "quit", and the exit is clean.
+TEST_F(LaunchProgramGLTest, ATerminationSignalEndsTheRunThroughTheOrdinaryShutdown)
+{
+  Temp.WriteBytes("long.txt", "0.3 mousedown LeftMouseButton 80 44\n"
+                              "0.4 mouseup LeftMouseButton 80 44\n"
+                              "100000 console quit\n");
+  for (const int Signal : {SIGTERM, SIGINT})
+  {
+    SCOPED_TRACE(Signal);
+    const std::string Log = Temp.Native("signal.log");
+    const LaunchTest::FChild Program = LaunchTest::Start(
+        VR_LAUNCH_TEST_PROGRAM, {"-headless", "-ResX=160", "-ResY=90", ContentArg(), "-InputScript=" + Temp.Native("long.txt")}, {}, Log);
+    ASSERT_GT(Program.Pid, 0);
+    // Running: the script's click has reached the game.
+    ASSERT_TRUE(LaunchTest::WaitForLog(Log, "Button clicked"));
+    kill(Program.Pid, Signal);
+    const LaunchTest::FRun Run = LaunchTest::Wait(Program, Log);
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Log;
+    EXPECT_NE(Run.Log.find("Signal " + std::to_string(Signal) + " received; the program ends"), std::string::npos) << Run.Log;
+    EXPECT_NE(Run.Log.find("Play ended (quit)"), std::string::npos) << Run.Log;
+  }
+}
+
 // Without a display and without -headless the program runs headless and says so.
 TEST_F(LaunchProgramGLTest, WithoutADisplayTheProgramRunsHeadless)
 {

@@ -7,9 +7,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -90,6 +92,23 @@ inline FRun Run(const std::string& Program, const std::vector<std::string>& Args
                const std::vector<std::string>& Env = {})
 {
   return Wait(Start(Program, Args, Env, LogFile), LogFile);
+}
+
+// Waits (a bounded while) until the log file holds Text; false when it never does.
+inline bool WaitForLog(const std::string& LogFile, const std::string& Text)
+{
+  for (int Try = 0; Try < 1200; ++Try)
+  {
+    std::ifstream In(LogFile);
+    std::stringstream Log;
+    Log << In.rdbuf();
+    if (Log.str().find(Text) != std::string::npos)
+    {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 inline void Stop(const FChild& Child)

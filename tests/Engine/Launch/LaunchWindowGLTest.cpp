@@ -332,6 +332,30 @@ TEST_F(LaunchWindowGLTest, TheWindowShowsTheSceneResizesAndTakesAClick)
   EXPECT_NE(Run.Log.find("Button clicked in a viewport of 800x600"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Committed 12"), std::string::npos) << Run.Log;
   EXPECT_NE(Run.Log.find("Picked RedBox"), std::string::npos) << Run.Log;
+  EXPECT_NE(Run.Log.find("Play ended (quit)"), std::string::npos) << Run.Log;
+}
+
+// A display server that goes away (a virtual display killed under the program) ends the run
+// with a message and a non-zero exit, instead of frames drawn for nobody forever.
+TEST_F(LaunchWindowGLTest, ALostDisplayEndsTheRunWithAMessage)
+{
+  StartProgram("100000 console quit\n", {});
+  Window Shown = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  std::string Title;
+  for (int Try = 0; Try < 600 && Title != "Launch Test Window"; ++Try)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FindWindow(Connection, Shown, X, Y, Width, Height, Title);
+  }
+  ASSERT_EQ(Title, "Launch Test Window");
+  XCloseDisplay(Connection);
+  Connection = nullptr;
+  LaunchTest::Stop(Server);
+  Server.Pid = -1;
+  const LaunchTest::FRun Run = WaitForProgram();
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Log;
+  EXPECT_NE(Run.Log.find("The display went away; the program ends"), std::string::npos) << Run.Log;
 }
 
 // "r.SetRes WxHf" makes the window cover the display from its corner in full screen; "w" brings

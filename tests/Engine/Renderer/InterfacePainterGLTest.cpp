@@ -7,6 +7,7 @@
 #include "../Core/CoreTestSupport.h"
 #include "Rendering/DrawElements.h"
 #include "Misc/Paths.h"
+#include "LogCapture.h"
 
 #include <algorithm>
 #include <vector>
@@ -195,10 +196,16 @@ TEST_F(InterfacePainterGLTest, MeasuringARunAgainShapesNothing)
 }
 
 // A font that does not load falls back to the default one; a character no glyph exists for
-// is painted as a replacement box instead of nothing.
+// is painted as a replacement box instead of nothing. The style asset's typeface name "Regular"
+// is the default font itself, with no warning.
 TEST_F(InterfacePainterGLTest, AMissingFontFallsBackAndAMissingGlyphIsABox)
 {
   const FString Label = FromUtf8("路径");
+  {
+    FLogCapture Log;
+    EXPECT_EQ(Fonts.Measure(Label, FSlateFontInfo("Regular", 20)), Fonts.Measure(Label, FSlateFontInfo(NAME_None, 20)));
+    EXPECT_FALSE(Log.Contains("does not load"));
+  }
   EXPECT_EQ(Fonts.Measure(Label, FSlateFontInfo("Fonts/NoSuchFont", 20)), Fonts.Measure(Label, FSlateFontInfo(NAME_None, 20)));
   Temp.WriteBytes("Content/Fonts/Broken.ttf", "not a font");
   EXPECT_EQ(Fonts.Measure(Label, FSlateFontInfo("Broken", 20)), Fonts.Measure(Label, FSlateFontInfo(NAME_None, 20)));

@@ -24,6 +24,10 @@
 #include "SEditorBox.h"
 #include "SHUDWidget.h"
 #include "Script/ScriptRegistry.h"
+#include "LogCapture.h"
+#include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
+#include "Fixtures/TestPicture.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/Casts.h"
@@ -64,18 +68,6 @@ std::string Utf8(const FString& Text)
   return ToUtf8(Text);
 }
 
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes)
-{
-  fs::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
 std::string Bytes(const TArray<uint8>& Array)
 {
   return std::string(reinterpret_cast<const char*>(Array.GetData()), static_cast<size_t>(Array.Num()));
@@ -96,43 +88,15 @@ std::string Encode(const std::string& Text)
 /** Pumps the game-thread queue until Done holds; the limit guards against a hang. */
 bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(30))
 {
-  const auto Deadline = std::chrono::steady_clock::now() + Limit;
-  while (!Done())
-  {
-    if (std::chrono::steady_clock::now() > Deadline)
-    {
-      return false;
-    }
-    FGameThreadTasks::Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return StepUntil(Done, [] { FGameThreadTasks::Pump(); }, std::chrono::milliseconds(1), Limit);
 }
 
 /** The log lines of one category while it lives. */
-class FCategoryLog : public FOutputDevice
+class FCategoryLog : public FLogCapture
 {
 public:
-  explicit FCategoryLog(const TCHAR* InCategory) : Category(InCategory) { GLog->AddOutputDevice(this); }
-  ~FCategoryLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName& InCategory) override
-  {
-    if (InCategory == Category)
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Lines.push_back(Utf8(FString(V)));
-    }
-  }
-  int Count(const std::string& Text)
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return static_cast<int>(std::count(Lines.begin(), Lines.end(), Text));
-  }
-
-private:
-  FName Category;
-  std::mutex Mutex;
-  std::vector<std::string> Lines;
+  explicit FCategoryLog(const char* Category) : FLogCapture(Category) {}
+  int Count(const std::string& Line) const { return FLogCapture::Count(Line, true); }
 };
 
 /** What one completion saw. */
@@ -353,7 +317,7 @@ TEST_F(FServiceTest, RepliesCountByTheirCodeAndBodyAndMembersReadByOneRule)
   const TSharedPtr<FJsonObject> Object =
     FServiceReply::ParseObject(TEXT(R"({"STATUS": "ok", "Aid": 41.9, "Big": 1e300, "Low": -5e20, "Url": 7})"));
   ASSERT_TRUE(Object.IsValid());
-  FCategoryLog Log(TEXT("LogJson"));
+  FCategoryLog Log("LogJson");
   EXPECT_EQ(Utf8(FServiceReply::GetString(*Object, TEXT("status"))), "ok");
   EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("aid")), 41);
   EXPECT_EQ(FServiceReply::GetInteger(*Object, TEXT("Big")), MAX_int32);
@@ -590,26 +554,12 @@ TEST_F(FServiceTest, TheListFillsTheMaterialListAndOnlyTheLatestRequestCounts)
   EXPECT_EQ(GMaterialList[0].Type, 0);
 }
 
-/** The picture of a catalogue icon, as BGRA pixels. */
-struct FPicture
-{
-  int32 Width = 0;
-  int32 Height = 0;
-  TArray<uint8> Pixels;
-};
+/** The picture of a catalogue icon. */
+using FPicture = FTestPicture;
 
 FPicture DecodeJpeg(const std::string& Jpeg)
 {
-  FPicture Picture;
-  const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::JPEG);
-  const TArray<uint8>* Raw = nullptr;
-  if (Wrapper->SetCompressed(Jpeg.data(), static_cast<int32>(Jpeg.size())) && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-  {
-    Picture.Width = Wrapper->GetWidth();
-    Picture.Height = Wrapper->GetHeight();
-    Picture.Pixels = *Raw;
-  }
-  return Picture;
+  return DecodePicture(reinterpret_cast<const uint8*>(Jpeg.data()), static_cast<int32>(Jpeg.size()), EImageFormat::JPEG);
 }
 
 void ExpectShowsPicture(const TSharedRef<SImage>& Image, const FPicture& Picture)
@@ -620,9 +570,9 @@ void ExpectShowsPicture(const TSharedRef<SImage>& Image, const FPicture& Picture
   EXPECT_EQ(Brush->ImageSize, FVector2D(static_cast<float>(Picture.Width), static_cast<float>(Picture.Height)));
   const UTexture2D* Texture = static_cast<const FSlateDynamicImageBrush*>(Brush)->GetTexture();
   ASSERT_NE(Texture, nullptr);
-  EXPECT_EQ(Texture->GetMipData().Num(), Picture.Pixels.Num());
+  EXPECT_EQ(Texture->GetMipData().Num(), Picture.Bgra.Num());
   EXPECT_TRUE(Texture->GetMipData().Num() > 0 &&
-              std::memcmp(Texture->GetMipData().GetData(), Picture.Pixels.GetData(), Picture.Pixels.Num()) == 0);
+              std::memcmp(Texture->GetMipData().GetData(), Picture.Bgra.GetData(), Picture.Bgra.Num()) == 0);
 }
 
 TEST_F(FServiceTest, IconsComeFromTheServiceAndThenFromTheCacheFolder)
@@ -716,7 +666,7 @@ TEST_F(FServiceTest, ASnapshotPictureIsShownOnlyWhenItIsAPng)
   FPicture Picture;
   Picture.Width = 3;
   Picture.Height = 2;
-  Picture.Pixels = Pixels;
+  Picture.Bgra = Pixels;
   ExpectShowsPicture(Image, Picture);
   // A later picture that does not decode leaves the shown one.
   const FSlateBrush* Shown = Image->GetImage();
@@ -797,7 +747,7 @@ TEST_F(FSceneConfigTest, ASaveSendsEveryRecordAndItsConfirmationCommitsWhatItSen
   GVRPlayerController->HUDWidget->EditorBox->DayTime = 15;
   GVRPlayerController->HUDWidget->EditorBox->Weather = 1;
 
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
   UARMaterialManager::SaveConfig();
   // A change made before the reply: not in the save, so it stays modified.
   GMaterialRecords[0].MaterialInstance->SetScalarParameterValue(FName(TEXT("UvRota")), 45.0f);
@@ -863,7 +813,7 @@ TEST_F(FSceneConfigTest, ARefusedOrUnwrittenSaveKeepsTheRecordsModifiedAndIsLogg
   StartRoom();
   GMaterialRecords[0].bModified = true;
   GMaterialRecords[0].MaterialId = 7;
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
 
   GServerKey = TEXT("wrong");
   UARMaterialManager::SaveConfig();
@@ -973,7 +923,7 @@ TEST_F(FSceneConfigTest, TheLoadingOverlayShowsForTheLatestListRequestAndALateRe
   GMaterialRecords[0].bModified = true;
   UARMaterialManager::RequestMaterialList(4, nullptr);
   UARMaterialManager::SaveConfig();
-  FCategoryLog Log(TEXT("Lumarelle_ARMaterialManager_Error"));
+  FCategoryLog Log("Lumarelle_ARMaterialManager_Error");
   GVRPlayerController->EndPlay(EEndPlayReason::LevelTransition);
   PumpUntil([] { return false; }, std::chrono::seconds(1));
   EXPECT_EQ(EditorBox->LoadingBorder->GetVisibility(), EVisibility::Visible);

@@ -28,6 +28,9 @@
 #include "SVRScreenOption.h"
 #include "SHUDWidget.h"
 #include "SMaterialParametersWidget.h"
+#include "Fixtures/ServiceParams.h"
+#include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/UObjectGlobals.h"
@@ -62,18 +65,6 @@ const char* const ErrorText = "DownLoad MaterialFile Error!";
 std::string Utf8(const FString& Text)
 {
   return ToUtf8(Text);
-}
-
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes)
-{
-  fs::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
 /** Every file, link and folder below Root, as paths relative to it. */
@@ -198,8 +189,7 @@ protected:
   void StartService(const fs::path& Catalogue = WEBSERVICE_CATALOGUE)
   {
     ASSERT_TRUE(Server.Start(WEBSERVICE_EXE, Key, Catalogue, Root / "service-data")) << Server.FirstLine;
-    WriteContentFile("webdata/param.json",
-                     "{\"url\": \"" + Server.Base() + "/api\", \"key\": \"" + Key + "\", \"file_url\": \"\"}");
+    WriteContentFile("webdata/param.json", ServiceParamJson(Server.Base(), Key, false));
   }
   /** A catalogue of the test's own: its materials with their archives, each with the icon of the
    *  shipped catalogue's first material. */
@@ -258,17 +248,7 @@ protected:
   /** Ticks until Done holds; the limit guards against a hang and is no speed check. */
   bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(30))
   {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Tick(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepUntil(Done, [this] { Tick(1); }, std::chrono::milliseconds(1), Limit);
   }
   /** Lets replies that may still come arrive: ticks for a while. */
   void PumpAWhile() { PumpUntil([] { return false; }, std::chrono::seconds(2)); }

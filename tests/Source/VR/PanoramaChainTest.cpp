@@ -14,6 +14,7 @@
 #include "Misc/Paths.h"
 #include "SVRScreenOption.h"
 #include "SWebBrowser.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -173,18 +174,13 @@ protected:
   /** Ticks the widgets and the game-thread queue until Done holds; the limit guards against a hang. */
   bool PumpUntil(const std::function<bool()>& Done)
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Driver.Tick(0.05f);
-      FGameThreadTasks::Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return StepUntil(
+        Done,
+        [this] {
+          Driver.Tick(0.05f);
+          FGameThreadTasks::Pump();
+        },
+        std::chrono::milliseconds(2), std::chrono::seconds(30));
   }
   void ClickAndWritePicture()
   {

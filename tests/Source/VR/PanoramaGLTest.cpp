@@ -7,6 +7,10 @@
 
 #include "ARMaterialManager.h"
 #include "Engine/WorldEnvironment.h"
+#include "Fixtures/ServiceParams.h"
+#include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
+#include "Fixtures/TestPicture.h"
 #include "GlobalStyleSet.h"
 #include "HAL/PlatformProcess.h"
 #include "HighResScreenshot.h"
@@ -35,20 +39,8 @@ namespace
 {
 const std::string DemoKey = "demo-showroom|1001|vr";
 
-std::string ReadBytes(const fs::path& Path)
+struct FPicture : FTestPicture
 {
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Bytes;
-  Bytes << File.rdbuf();
-  return Bytes.str();
-}
-
-struct FPicture
-{
-  int32 Width = 0;
-  int32 Height = 0;
-  TArray<uint8> Bgra;
-
   /** Whether the pixel at (X, Y) is clearly red ('R') or blue ('B'). */
   bool Is(int32 X, int32 Y, char Channel) const
   {
@@ -67,16 +59,9 @@ struct FPicture
 FPicture Decode(const fs::path& Path, EImageFormat::Type Format)
 {
   TArray<uint8> Bytes;
-  FPicture Picture;
   FFileHelper::LoadFileToArray(Bytes, *FromUtf8(Path.string().c_str()));
-  const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(Format);
-  const TArray<uint8>* Raw = nullptr;
-  if (Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-  {
-    Picture.Width = Wrapper->GetWidth();
-    Picture.Height = Wrapper->GetHeight();
-    Picture.Bgra = *Raw;
-  }
+  FPicture Picture;
+  static_cast<FTestPicture&>(Picture) = DecodePicture(Bytes.GetData(), Bytes.Num(), Format);
   return Picture;
 }
 
@@ -98,9 +83,7 @@ protected:
     WriteShotFolderSetting(Shots);
     ServiceData = ContentDir / "service data";
     ASSERT_TRUE(Service.Start(WEBSERVICE_EXE, DemoKey, WEBSERVICE_CATALOGUE, ServiceData)) << Service.FirstLine;
-    WriteContentFile("webdata/param.json", R"({"url": ")" + Service.Base() + R"(/api", "key": ")" + DemoKey +
-                                               R"(", "file_url": ")" + Service.Base() +
-                                               R"(/upload?key=demo-showroom%7C1001%7Cvr"})");
+    WriteContentFile("webdata/param.json", ServiceParamJson(Service.Base(), DemoKey, true));
     LoadParamJson();
     FPlatformProcess::SetHeadless(true);
     // The renderer's module gives the console its "HighResShot", as the launcher loads it.
@@ -156,17 +139,7 @@ protected:
   /** Runs frames, a little real time each, until Done holds; false after 60 s of real time. */
   bool FramesUntil(const std::function<bool()>& Done) const
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return StepUntil(Done, [this] { Frames(1); }, std::chrono::milliseconds(2), std::chrono::seconds(60));
   }
 
   /** Clicks the tool bar's panorama button; returns the picture's predicted path. */

@@ -11,6 +11,8 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "LogCapture.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 
 #include "ARMaterialManager.h"
@@ -52,28 +54,11 @@ const std::string Key = "editor test|3|x";
     ::testing::AddGlobalTestEnvironment(new FDemoObjectSystemEnvironment());
 
 /** The manager's log lines while it lives. */
-class FManagerLog : public FOutputDevice
+class FManagerLog : public FLogCapture
 {
 public:
-  FManagerLog() { GLog->AddOutputDevice(this); }
-  ~FManagerLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName& Category) override
-  {
-    if (Category == FName(TEXT("Lumarelle_ARMaterialManager_Error")))
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Lines.push_back(ToUtf8(FString(V)));
-    }
-  }
-  int Count(const std::string& Text)
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    return static_cast<int>(std::count(Lines.begin(), Lines.end(), Text));
-  }
-
-private:
-  std::mutex Mutex;
-  std::vector<std::string> Lines;
+  FManagerLog() : FLogCapture("Lumarelle_ARMaterialManager_Error") {}
+  int Count(const std::string& Line) const { return FLogCapture::Count(Line, true); }
 };
 
 class FEditorBoxTest : public FPanelLevelFixture
@@ -110,17 +95,7 @@ protected:
   /** Delivers replies (without moving the interface's clock) until Done holds or the limit passes. */
   static bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Limit = std::chrono::seconds(30))
   {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      FGameThreadTasks::Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepUntil(Done, [] { FGameThreadTasks::Pump(); }, std::chrono::milliseconds(1), Limit);
   }
 
   SVRScreenOption& Bar() const { return *HUD().ScreenOptionWidget; }

@@ -14,6 +14,8 @@
 #include "SHUDWidget.h"
 #include "SParamAdjust.h"
 #include "Script/ScriptRegistry.h"
+#include "LogCapture.h"
+#include "Fixtures/StepUntil.h"
 #include "SlateTestDriver.h"
 #include "VRPlayerController.h"
 #include "WebServiceProcess.h"
@@ -69,33 +71,10 @@ struct FRecordingHandler
 const FRecordingHandler GRecordingHandler;
 
 /** The panel's log lines. */
-class FParamLog : public FOutputDevice
+class FParamLog : public FLogCapture
 {
 public:
-  FParamLog() { GLog->AddOutputDevice(this); }
-  ~FParamLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName& Category) override
-  {
-    if (Category == FName(TEXT("LogParamAdjust")))
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Lines.push_back(ToUtf8(FString(V)));
-    }
-  }
-  int Count(const std::string& Part)
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    int Found = 0;
-    for (const std::string& Line : Lines)
-    {
-      Found += Line.find(Part) != std::string::npos ? 1 : 0;
-    }
-    return Found;
-  }
-
-private:
-  std::mutex Mutex;
-  std::vector<std::string> Lines;
+  FParamLog() : FLogCapture("LogParamAdjust") {}
 };
 
 std::string Section(const std::string& Text, const std::string& Name)
@@ -312,24 +291,18 @@ protected:
   /** Runs frames until the panel has logged Part Count times. The limit guards against a hang. */
   bool FramesUntilLogged(const std::string& Part, int Count = 1)
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Log.Count(Part) < Count)
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      if (GEngine)
-      {
-        Frames(1);
-      }
-      else
-      {
-        HttpTesting::PumpGameThread();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepUntil([this, &Part, Count] { return Log.Count(Part) >= Count; },
+                     [this] {
+                       if (GEngine)
+                       {
+                         Frames(1);
+                       }
+                       else
+                       {
+                         HttpTesting::PumpGameThread();
+                       }
+                     },
+                     std::chrono::milliseconds(1), std::chrono::seconds(30));
   }
 
   /** The start level and the level it opens each made a panel, which asked the service for its

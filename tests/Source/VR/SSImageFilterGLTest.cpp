@@ -25,6 +25,9 @@
 #include "SHUDWidget.h"
 #include "SSImageFilter.h"
 #include "SVRScreenOption.h"
+#include "Fixtures/ServiceParams.h"
+#include "Fixtures/StepUntil.h"
+#include "Fixtures/TestFiles.h"
 #include "SlateTestDriver.h"
 #include "Templates/UniquePtr.h"
 #include "VRPlayerController.h"
@@ -50,14 +53,6 @@ namespace
 
 const std::string DemoKey = "demo-showroom|1001|vr";
 const char* const SavedAs = "High resolution screenshot saved as";
-
-std::string ReadBytes(const fs::path& Path)
-{
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Bytes;
-  Bytes << File.rdbuf();
-  return Bytes.str();
-}
 
 /** The game staged as the program is: <root>/App/VR/Content/ with the filter program's folder
  *  <root>/Ombrelia/ three levels above the content folder. */
@@ -111,9 +106,7 @@ protected:
   {
     ServiceData = Root / "service";
     ASSERT_TRUE(Service.Start(WEBSERVICE_EXE, DemoKey, WEBSERVICE_CATALOGUE, ServiceData)) << Service.FirstLine;
-    std::ofstream(Content / "webdata" / "param.json") << R"({"url": ")" << Service.Base() << R"(/api", "key": ")"
-                                                      << DemoKey << R"(", "file_url": ")" << Service.Base()
-                                                      << R"(/upload?key=demo-showroom%7C1001%7Cvr"})";
+    std::ofstream(Content / "webdata" / "param.json") << ServiceParamJson(Service.Base(), DemoKey, true);
   }
 
   /** Starts the program on the demo room with the renderer drawing its screenshots. */
@@ -150,17 +143,7 @@ protected:
   /** Runs frames, a little real time each, until Done holds; false after 60 s of real time. */
   bool FramesUntil(const std::function<bool()>& Done) const
   {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Done())
-    {
-      if (std::chrono::steady_clock::now() > Deadline)
-      {
-        return false;
-      }
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return StepUntil(Done, [this] { Frames(1); }, std::chrono::milliseconds(20), std::chrono::seconds(60));
   }
 
   /** Opens the panel from the tool bar, picks the row Option of the list and clicks "确定". */

@@ -6,6 +6,7 @@
 #include "SnapshotTestLevel.h"
 
 #include "Engine/Texture2D.h"
+#include "Fixtures/TestPicture.h"
 #include "HighResScreenshot.h"
 #include "IImageWrapperModule.h"
 #include "Misc/DateTime.h"
@@ -34,11 +35,8 @@ bool Dominates(uint8 R, uint8 G, uint8 B, char Channel)
   }
 }
 
-struct FPicture
+struct FPicture : FTestPicture
 {
-  int32 Width = 0;
-  int32 Height = 0;
-  TArray<uint8> Bgra;
   bool CentreIs(char Channel) const
   {
     const int32 At = ((Height / 2) * Width + Width / 2) * 4;
@@ -92,14 +90,7 @@ protected:
   static FPicture Decode(const TArray<uint8>& Bytes)
   {
     FPicture Picture;
-    const IImageWrapperPtr Wrapper = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
-    const TArray<uint8>* Raw = nullptr;
-    if (Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-    {
-      Picture.Width = Wrapper->GetWidth();
-      Picture.Height = Wrapper->GetHeight();
-      Picture.Bgra = *Raw;
-    }
+    static_cast<FTestPicture&>(Picture) = DecodePicture(Bytes.GetData(), Bytes.Num(), EImageFormat::PNG);
     return Picture;
   }
 

@@ -20,6 +20,7 @@
 #include "SScenesTagWidget.h"
 #include "SceneReferenceParams.h"
 #include "Script/ScriptRegistry.h"
+#include "LogCapture.h"
 #include "SlateTestDriver.h"
 #include "VRPlayerController.h"
 #include "VRSettings.h"
@@ -61,33 +62,10 @@ struct FRecordingHandler
 inline const FRecordingHandler GRecordingHandler;
 
 /** The warnings of the snapshot code (LogTemp). */
-class FTempLog : public FOutputDevice
+class FTempLog : public FLogCapture
 {
 public:
-  FTempLog() { GLog->AddOutputDevice(this); }
-  ~FTempLog() override { GLog->RemoveOutputDevice(this); }
-  void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName& Category) override
-  {
-    if (Category == FName(TEXT("LogTemp")))
-    {
-      std::lock_guard<std::mutex> Lock(Mutex);
-      Lines.push_back(ToUtf8(FString(V)));
-    }
-  }
-  int Count(const std::string& Part)
-  {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    int Found = 0;
-    for (const std::string& Line : Lines)
-    {
-      Found += Line.find(Part) != std::string::npos ? 1 : 0;
-    }
-    return Found;
-  }
-
-private:
-  std::mutex Mutex;
-  std::vector<std::string> Lines;
+  FTempLog() : FLogCapture("LogTemp") {}
 };
 
 inline const char* const SceneBlueprint = R"({"Kind": "Blueprint", "ParentClass": "/Script/Engine.Actor",

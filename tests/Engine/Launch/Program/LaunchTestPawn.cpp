@@ -72,6 +72,13 @@ public:
     }
   }
 
+  // The ordinary shutdown's end of play, seen from outside.
+  void EndPlay(const EEndPlayReason::Type Reason) override
+  {
+    UE_LOG(LogLaunchTest, Display, TEXT("Play ended (%s)"), Reason == EEndPlayReason::Quit ? TEXT("quit") : TEXT("other"));
+    Super::EndPlay(Reason);
+  }
+
   void SetupPlayerInputComponent(UInputComponent* InInputComponent) override
   {
     Super::SetupPlayerInputComponent(InInputComponent);
