@@ -1349,6 +1349,20 @@ void RestoreMaterialRecord(int32 RecordIndex)
 
 void RevertModifiedMaterials()
 {
+  // A user's choice still downloading is discarded with the rest, so that it does not land on its
+  // surface after the user asked for the saved state back.
+  TArray<int32> Withdrawn;
+  for (const TPair<int32, FMaterialDownload>& Download : GMaterialDownloads)
+  {
+    if (Download.Value.RequestId <= 0 && !Download.Value.bTryInitial && IsLive(Download.Value))
+    {
+      Withdrawn.AddUnique(Download.Value.RecordIndex);
+    }
+  }
+  for (const int32 RecordIndex : Withdrawn)
+  {
+    TakeChoiceNumber(RecordIndex);
+  }
   for (int32 Index = 0; Index < GMaterialRecords.Num(); ++Index)
   {
     if (GMaterialRecords[Index].bModified)

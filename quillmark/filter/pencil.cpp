@@ -152,9 +152,10 @@ int ReachOf(const std::vector<LineTaps>& sets) {
   return reach;
 }
 
-// Eight floats (or comparison results) at any float's address.
-using Lanes8 = float __attribute__((vector_size(32), aligned(4), may_alias));
-using Mask8 = int __attribute__((vector_size(32), aligned(4), may_alias));
+// Eight floats (or comparison results) at any float's address. Typedefs, not alias declarations:
+// clang keeps a vector's natural 32-byte alignment for the latter.
+typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int Mask8 __attribute__((vector_size(32), aligned(4), may_alias));
 
 inline const Lanes8& LanesAt(const float* p) { return *reinterpret_cast<const Lanes8*>(p); }
 inline Lanes8& LanesAt(float* p) { return *reinterpret_cast<Lanes8*>(p); }

@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "Fixtures/GameContentFixture.h"
 #include "GameStatics.h"
+#include "GlobalStyleSet.h"
 #include "HttpModule.h"
 #include "Kismet/GameplayStatics.h"
 #include "MaterialArchive.h"
@@ -492,6 +493,50 @@ TEST_F(FMaterialApplyTest, TwoChoicesBeforeAnyReplyEachEndOnTheirOwnRecordAndACl
   PumpAWhile();
   EXPECT_EQ(ParentName(Floor), "M_Floor_Walnut");
   EXPECT_EQ(Record(Floor).MaterialId, 102);
+}
+
+TEST_F(FMaterialApplyTest, TheConfirmationsBackButtonAlsoDiscardsAChoiceStillDownloading)
+{
+  StartService();
+  StartRoom();
+  OpenEditorWithTopLevel();
+  // The wall is edited, so the close asks; the floor's choice is still on its way.
+  Pick(Wall);
+  Editor().OnMaterialParameterChanged();
+  Pick(Floor);
+  const FShown Before = Shown(Floor);
+  SARMaterialBoxItemWidget& Tile = *Editor().MaterialBox->Items[TileOf(TEXT("M_Stone_Slate"))];
+  ASSERT_TRUE(Driver->Click(*Tile.ItemButton));
+  ASSERT_TRUE(PumpUntil([] { return GMaterialDownloadBusy > 0; }));
+
+  ASSERT_TRUE(Driver->Click(*GVRPlayerController->HUDWidget->ScreenOptionWidget->CloseEditorButton));
+  Driver->Tick(0.0f);
+  TSharedPtr<SButton> Back;
+  for (const TSharedRef<SButton>& Button : Driver->FindAll<SButton>())
+  {
+    if (Button->GetButtonStyle() == &GetGlobalStyle().EditorSaveDialogBack && Driver->IsShown(*Button))
+    {
+      Back = Button;
+    }
+  }
+  ASSERT_TRUE(Back.IsValid());
+  ASSERT_TRUE(Driver->Click(*Back));
+  EXPECT_EQ(Editor().GetVisibility(), EVisibility::Hidden);
+  EXPECT_FALSE(AnyMaterialModified());
+
+  // The archive's end finds its choice discarded: the floor keeps what it had, quietly.
+  ASSERT_TRUE(PumpUntil([] { return GMaterialDownloadBusy == 0; }));
+  EXPECT_EQ(Shown(Floor), Before);
+  EXPECT_FALSE(AnyMaterialModified());
+  EXPECT_EQ(Tile.ProgressText->GetVisibility(), EVisibility::Hidden);
+  EXPECT_TRUE(NoUnpackFolderLeft());
+  EXPECT_EQ(Errors, 0);
+
+  // Reopened, the same tile is chosen again and downloads as any choice does.
+  OpenEditorWithTopLevel();
+  Choose(Floor, TEXT("M_Stone_Slate"), 108, TileOf(TEXT("M_Stone_Slate")));
+  ASSERT_TRUE(PumpUntil([this] { return ParentName(Floor) == "M_Stone_Slate"; }));
+  EXPECT_TRUE(Record(Floor).bModified);
 }
 
 TEST_F(FMaterialApplyTest, AClickThatCannotGetItsMaterialShowsTheMessageAndLeavesTheSurface)

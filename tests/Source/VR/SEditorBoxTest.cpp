@@ -4,7 +4,9 @@
 // close gives back, and what the tiles of the grid do.
 #include "Async/TaskGraph.h"
 #include "Containers/StringConv.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/Engine.h"
+#include "Engine/StaticMeshActor.h"
 #include "HttpModule.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Misc/OutputDevice.h"
@@ -300,6 +302,7 @@ TEST_F(FEditorBoxTest, ClosingAsksOnlyWithModifiedMaterialsAndEveryCloseSwapsThe
     SelectBox();
     EXPECT_EQ(BoxSel(), 1.0f);
     EXPECT_EQ(Editor().MaterialParametersWidget->MaterialInstance.Get(), BoxInstance());
+    UMaterialInstanceDynamic* const Edited = BoxInstance();
     if (Case.bModified)
     {
       Editor().OnMaterialParameterChanged();
@@ -320,6 +323,16 @@ TEST_F(FEditorBoxTest, ClosingAsksOnlyWithModifiedMaterialsAndEveryCloseSwapsThe
       // The confirmation's back button closes and gives every modified surface its saved material.
       ClickButtonOf(GetGlobalStyle().EditorSaveDialogBack);
       EXPECT_EQ(DialogShows(), nullptr);
+      // The edited instance is gone from the slot: a fresh one of the saved material shows there.
+      const FMaterialRecord& Box = GMaterialRecords[BoxRecord()];
+      EXPECT_FALSE(AnyMaterialModified());
+      EXPECT_NE(BoxInstance(), Edited);
+      EXPECT_EQ(Box.Actor->GetStaticMeshComponent()->GetMaterial(Box.MaterialIndex), BoxInstance());
+      EXPECT_TRUE(BoxInstance()->Parent->GetName().Equals(Box.SavedMaterialName, ESearchCase::IgnoreCase));
+    }
+    else
+    {
+      EXPECT_EQ(BoxInstance(), Edited);
     }
     EXPECT_FALSE(IsVisible(Editor()));
     EXPECT_TRUE(IsVisible(*Bar().OpenEditorButton));
