@@ -29,6 +29,20 @@ struct FFace
   hb_font_t* Font = nullptr;
   int32 PixelSize = 0;
 };
+
+/** A rendered glyph's bitmap placement relative to its pen on the baseline (x right, y up). */
+struct FInkBox
+{
+  int32 Left = 0;
+  int32 Top = 0;
+  int32 Width = 0;
+  int32 Height = 0;
+};
+
+bool LoadRenderedGlyph(FT_Face Face, uint32 GlyphIndex)
+{
+  return FT_Load_Glyph(Face, GlyphIndex, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
 }  // namespace
 
 struct FSlateFontService::FImpl
@@ -40,6 +54,8 @@ struct FSlateFontService::FImpl
   std::vector<std::string> Files;
   std::map<std::pair<int32, int32>, FFace> Faces;
   std::map<std::tuple<std::u16string, std::string, int32>, FShapedText> Runs;
+  /** Per face id, pixel size and glyph: where its rendered bitmap lies (empty for no bitmap). */
+  std::map<std::tuple<int32, int32, uint32>, FInkBox> InkBoxes;
   std::set<std::string> Warned;
   int32 ShapeCount = 0;
   mutable std::recursive_mutex Mutex;
@@ -142,6 +158,25 @@ struct FSlateFontService::FImpl
     Face.PixelSize = PixelSize;
     return &Faces.emplace(Key, Face).first->second;
   }
+
+  /** The ink of a glyph as the painter draws it: the bitmap RenderGlyph makes. */
+  FInkBox InkOf(int32 Id, FFace& Face, uint32 GlyphIndex)
+  {
+    const auto Key = std::make_tuple(Id, Face.PixelSize, GlyphIndex);
+    const auto Found = InkBoxes.find(Key);
+    if (Found != InkBoxes.end())
+    {
+      return Found->second;
+    }
+    FInkBox Box;
+    if (LoadRenderedGlyph(Face.Face, GlyphIndex) && Face.Face->glyph->bitmap.width > 0 && Face.Face->glyph->bitmap.rows > 0)
+    {
+      const FT_GlyphSlot Slot = Face.Face->glyph;
+      Box = {Slot->bitmap_left, Slot->bitmap_top, static_cast<int32>(Slot->bitmap.width), static_cast<int32>(Slot->bitmap.rows)};
+    }
+    InkBoxes.emplace(Key, Box);
+    return Box;
+  }
 };
 
 const char* FSlateFontService::DefaultFontFile()
@@ -202,10 +237,15 @@ const FShapedText* FSlateFontService::Shape(const FString& Text, const FSlateFon
   {
     Lines.Add(FString());
   }
-  float Widest = 0.0f;
+  // The ink's reach, in whole pixels from the line's pen start (the painter rounds each pen there):
+  // right of it per line, left of it and below the baseline over all lines.
+  TArray<float> InkRights;
+  float InkLeft = 0.0f;
+  float InkBelow = 0.0f;
   for (const FString& LineText : Lines)
   {
     FShapedLine Line;
+    float InkRight = 0.0f;
     hb_buffer_t* Buffer = hb_buffer_create();
     hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(*LineText), LineText.Len(), 0, LineText.Len());
     hb_buffer_guess_segment_properties(Buffer);
@@ -222,14 +262,43 @@ const FShapedText* FSlateFontService::Shape(const FString& Text, const FSlateFon
       Glyph.X = Pen + static_cast<float>(Positions[Index].x_offset) / 64.0f;
       Glyph.Y = -static_cast<float>(Positions[Index].y_offset) / 64.0f;
       Pen += static_cast<float>(Positions[Index].x_advance) / 64.0f;
+      const float PenX = PenPixel(Glyph.X);
+      if (Glyph.bMissing)
+      {
+        InkRight = std::max(InkRight, std::ceil(PenX + MissingBoxWidth(PixelSize)));
+        InkLeft = std::min(InkLeft, PenX);
+      }
+      else
+      {
+        const FInkBox Ink = Impl->InkOf(FaceId, *Face, Glyph.GlyphIndex);
+        if (Ink.Width > 0)
+        {
+          InkRight = std::max(InkRight, PenX + static_cast<float>(Ink.Left + Ink.Width));
+          InkLeft = std::min(InkLeft, PenX + static_cast<float>(Ink.Left));
+          InkBelow = std::max(InkBelow, PenPixel(Glyph.Y) + static_cast<float>(Ink.Height - Ink.Top));
+        }
+      }
       Line.Glyphs.Add(Glyph);
     }
     hb_buffer_destroy(Buffer);
     Line.Width = std::ceil(Pen);
-    Widest = std::max(Widest, Line.Width);
+    InkRights.Add(InkRight);
     Shaped.Lines.Add(std::move(Line));
   }
-  Shaped.Size = FVector2D(Widest, std::ceil(Shaped.LineHeight) * static_cast<float>(Shaped.Lines.Num()));
+  // Ink left of the first pen moves the pen right, so that the text's box starts at its ink.
+  Shaped.InkInset = -InkLeft;
+  float Widest = 0.0f;
+  for (int32 Index = 0; Index < Shaped.Lines.Num(); ++Index)
+  {
+    FShapedLine& Line = Shaped.Lines[Index];
+    Line.Width = Shaped.InkInset + std::max(Line.Width, InkRights[Index]);
+    Widest = std::max(Widest, Line.Width);
+  }
+  // The painter's first baseline is at most the ascender rounded up below the top; lines follow at
+  // whole line heights, and the last line's descenders belong to the text.
+  const float LineStep = std::ceil(Shaped.LineHeight);
+  const float Lowest = std::ceil(Shaped.Ascender) + LineStep * static_cast<float>(Shaped.Lines.Num() - 1) + InkBelow;
+  Shaped.Size = FVector2D(Widest, std::max(LineStep * static_cast<float>(Shaped.Lines.Num()), Lowest));
   return &Impl->Runs.emplace(Key, std::move(Shaped)).first->second;
 }
 
@@ -249,8 +318,7 @@ bool FSlateFontService::RenderGlyph(int32 FaceId, int32 PixelSize, uint32 GlyphI
 {
   std::lock_guard<std::recursive_mutex> Guard(Impl->Mutex);
   FFace* Face = Impl->FaceAt(FaceId, PixelSize);
-  if (!Face || FT_Load_Glyph(Face->Face, GlyphIndex, FT_LOAD_DEFAULT) != 0 ||
-      FT_Render_Glyph(Face->Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+  if (!Face || !LoadRenderedGlyph(Face->Face, GlyphIndex))
   {
     return false;
   }

@@ -1,7 +1,8 @@
 // FSlateFontService: real fonts for the user interface. FreeType loads the face an FSlateFontInfo
 // names (a font file in the content folder; none or "Default" for the system's CJK font), HarfBuzz shapes
 // each run, and the same shaped run gives both the layout's measure and the painter's glyphs, so
-// a label fits the box it was measured for. Shaped runs are cached: measuring a run again shapes
+// a label fits the box it was measured for: the measure covers the glyphs' ink where it reaches past
+// the pen's advance or below the line, at the whole-pixel pen positions the painter draws them at. Shaped runs are cached: measuring a run again shapes
 // nothing. A font that does not load falls back to the default with a warning; a character the
 // font lacks is drawn as a replacement box.
 #pragma once
@@ -11,6 +12,8 @@
 #include "Fonts/FontMeasure.h"
 #include "Math/Vector2D.h"
 #include "Templates/UniquePtr.h"
+
+#include <cmath>
 
 /** One positioned glyph of a shaped line, relative to the line's pen start on the baseline. */
 struct FShapedGlyph
@@ -25,6 +28,7 @@ struct FShapedGlyph
 struct FShapedLine
 {
   TArray<FShapedGlyph> Glyphs;
+  /** The line's extent from the text's left edge: its advance or its ink, whichever reaches further. */
   float Width = 0.0f;
 };
 
@@ -36,6 +40,8 @@ struct FShapedText
   float Ascender = 0.0f;
   float LineHeight = 0.0f;
   FVector2D Size;
+  /** Whole pixels the pen starts right of the text's left edge: room for ink left of the first pen. */
+  float InkInset = 0.0f;
   /** Which loaded face the glyph indices belong to. */
   int32 FaceId = -1;
   /** The size in pixels the run was shaped at. */
@@ -77,6 +83,13 @@ public:
 
   /** Pixels of a font size: sizes are points at 96 dots an inch. */
   static int32 PixelSizeOf(int32 FontSize);
+
+  /** Where the painter puts a glyph's pen: whole pixels from the line's pen start (X or Y of a
+   *  shaped glyph); the measure counts the ink from the same place. */
+  static float PenPixel(float Offset) { return std::round(Offset); }
+  /** The replacement box of a glyph the font lacks: its side, and its width from the pen. */
+  static float MissingBoxSide(int32 PixelSize) { return std::round(PixelSize * 0.7f); }
+  static float MissingBoxWidth(int32 PixelSize) { return MissingBoxSide(PixelSize) * 0.85f; }
 
 private:
   struct FImpl;

@@ -422,19 +422,20 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FStat
   FState Text = Clip;
   Text.Fill = Coverage;
   BeginElement(Text);
-  const float Left = std::round(Element.GetPosition().X - DrawOrigin.X);
+  // Pens at whole pixels from a whole-pixel start, as the font service measured the ink.
+  const float Left = std::round(Element.GetPosition().X - DrawOrigin.X) + Shaped->InkInset;
   float Baseline = std::round(Element.GetPosition().Y - DrawOrigin.Y + Shaped->Ascender);
   for (const FShapedLine& Line : Shaped->Lines)
   {
     for (const FShapedGlyph& Shape : Line.Glyphs)
     {
-      const float PenX = std::round(Left + Shape.X);
+      const float PenX = Left + FSlateFontService::PenPixel(Shape.X);
       if (Shape.bMissing)
       {
         // A replacement box: an outline the size of a wide character's ink, at full coverage.
-        const float Side = std::round(Shaped->PixelSize * 0.7f);
+        const float Side = FSlateFontService::MissingBoxSide(Shaped->PixelSize);
         const float Top = Baseline - Side;
-        const float X1 = PenX + Side * 0.85f;
+        const float X1 = PenX + FSlateFontService::MissingBoxWidth(Shaped->PixelSize);
         Quad(PenX, Top, X1, Top + 1, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
         Quad(PenX, Baseline - 1, X1, Baseline, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
         Quad(PenX, Top, PenX + 1, Baseline, FullCoverage, FullCoverage, FullCoverage, FullCoverage, Color);
@@ -447,7 +448,7 @@ void FGLInterfacePainter::DrawText(const FSlateDrawElement& Element, const FStat
         continue;
       }
       const float X = PenX + Atlas->Left;
-      const float Y = std::round(Baseline + Shape.Y) - Atlas->Top;
+      const float Y = Baseline + FSlateFontService::PenPixel(Shape.Y) - Atlas->Top;
       Quad(X, Y, X + Atlas->Width, Y + Atlas->Height, Atlas->U0, Atlas->V0, Atlas->U1, Atlas->V1, Color);
     }
     Baseline += std::ceil(Shaped->LineHeight);

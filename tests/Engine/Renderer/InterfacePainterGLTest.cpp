@@ -21,7 +21,8 @@ constexpr int32 Height = 180;
 const FLinearColor Sky(0.0f, 0.0f, 0.0f);
 const FSlateRect Everything(0.0f, 0.0f, 10000.0f, 10000.0f);
 
-// The ink of a picture: the bounding box of pixels brighter than the black sky.
+// The ink of a picture: the bounding box of pixels brighter than the black sky (by more than Level
+// on average; zero counts the faintest edge of a glyph).
 struct FInk
 {
   int32 Left = INT32_MAX;
@@ -33,7 +34,7 @@ struct FInk
   int32 InkHeight() const { return Bottom - Top + 1; }
 };
 
-FInk FindInk(const FPicture& Picture)
+FInk FindInk(const FPicture& Picture, int32 Level = 40)
 {
   FInk Ink;
   for (int32 Y = 0; Y < Picture.Height; ++Y)
@@ -41,7 +42,7 @@ FInk FindInk(const FPicture& Picture)
     for (int32 X = 0; X < Picture.Width; ++X)
     {
       const FColor& C = Picture.At(X, Y);
-      if (C.R + C.G + C.B > 3 * 40)
+      if (C.R + C.G + C.B > 3 * Level)
       {
         Ink.Left = std::min(Ink.Left, X);
         Ink.Top = std::min(Ink.Top, Y);
@@ -167,8 +168,9 @@ TEST_F(InterfacePainterGLTest, AChineseLabelPaintsWithinItsMeasuredSize)
     ASSERT_GT(Inks[Index].Count, 0);
     EXPECT_GE(Inks[Index].Left, 20);
     EXPECT_GE(Inks[Index].Top, 30);
-    EXPECT_LE(Inks[Index].Right, 20 + static_cast<int32>(Sizes[Index].X));
-    EXPECT_LE(Inks[Index].Bottom, 30 + static_cast<int32>(Sizes[Index].Y));
+    // The box is [20, 20 + width) across and [30, 30 + height) down.
+    EXPECT_LT(Inks[Index].Right, 20 + static_cast<int32>(Sizes[Index].X));
+    EXPECT_LT(Inks[Index].Bottom, 30 + static_cast<int32>(Sizes[Index].Y));
     // Wide characters' ink spans nearly their whole advance.
     EXPECT_GE(Inks[Index].InkWidth(), Sizes[Index].X * 0.85f);
     EXPECT_GE(Inks[Index].InkHeight(), Sizes[Index].Y * 0.6f);
@@ -176,6 +178,43 @@ TEST_F(InterfacePainterGLTest, AChineseLabelPaintsWithinItsMeasuredSize)
   EXPECT_NEAR(Sizes[1].X / Sizes[0].X, 2.0f, 0.1f);
   EXPECT_NEAR(Sizes[1].Y / Sizes[0].Y, 2.0f, 0.15f);
   EXPECT_NEAR(static_cast<float>(Inks[1].InkWidth()) / Inks[0].InkWidth(), 2.0f, 0.15f);
+}
+
+// A label clipped to the box it measured (as a text block in an auto-sized box is) loses no ink,
+// wherever the layout puts it: the last glyph shows whole, a glyph reaching past its advance or
+// below the line included.
+TEST_F(InterfacePainterGLTest, ALabelClippedToItsMeasuredBoxShowsWhole)
+{
+  struct FCase
+  {
+    const char* Text;
+    int32 Size;
+  };
+  const FCase Cases[] = {
+    {"材质/场景编辑器", 14}, {"固有色饱和度", 9}, {"Normal强度", 9}, {"100%", 14}, {"47%", 14},
+    // A last glyph whose ink reaches past its advance, ink left of the first pen, descenders.
+    {"Wf", 24},              {"y.", 10},         {"gjpqy", 14},     {"jump", 20}, {"两行\nfy", 12},
+  };
+  for (const FCase& Case : Cases)
+  {
+    for (const FVector2D& Position : {FVector2D(20.0f, 30.0f), FVector2D(20.5f, 40.25f), FVector2D(20.7f, 50.6f)})
+    {
+      SCOPED_TRACE(std::string(Case.Text) + " at " + std::to_string(Case.Size) + ", left " + std::to_string(Position.X));
+      const FString Label = FromUtf8(Case.Text);
+      const FSlateFontInfo Font(NAME_None, Case.Size);
+      const FVector2D Size = Fonts.Measure(Label, Font);
+      FSlateWindowElementList Whole;
+      FSlateDrawElement::MakeText(Whole, 0, FPaintGeometry(Position, Size), Label, Font, Everything);
+      FSlateWindowElementList Clipped;
+      FSlateDrawElement::MakeText(Clipped, 0, FPaintGeometry(Position, Size), Label, Font,
+                                  FSlateRect::FromPointAndExtent(Position, Size));
+      const FInk WholeInk = FindInk(Paint(Whole), 0);
+      ASSERT_GT(WholeInk.Count, 0);
+      EXPECT_EQ(FindInk(Paint(Clipped), 0).Count, WholeInk.Count);
+      // And it stays tight: no more room round the ink than the glyphs' side bearings.
+      EXPECT_LE(Size.X, WholeInk.InkWidth() + FSlateFontService::PixelSizeOf(Case.Size) / 3);
+    }
+  }
 }
 
 // A run measured again (or painted after being measured) is not shaped again; another size is.
