@@ -114,6 +114,28 @@ protected:
     return Picture;
   }
 
+  // Paints the list batched and one element at a time and expects the same pixels; gives the
+  // batched frame's draw calls.
+  int32 ExpectBatchedEqualsOneByOne(const FSlateWindowElementList& List)
+  {
+    const FPicture Batched = Paint(List);
+    const int32 Draws = GetRenderer()->GetInterfaceDrawCount();
+    const FPicture OneByOne = PaintOneByOne(List);
+    EXPECT_EQ(Batched.Width, Width);
+    EXPECT_EQ(OneByOne.Width, Width);
+    int32 Different = 0;
+    for (int32 Index = 0; Index < Batched.Pixels.Num() && Index < OneByOne.Pixels.Num(); ++Index)
+    {
+      if (Batched.Pixels[Index] != OneByOne.Pixels[Index] && Different++ < 5)
+      {
+        ADD_FAILURE() << "pixel " << Index % Width << "," << Index / Width << ": " << Batched.Pixels[Index] << " batched, "
+                      << OneByOne.Pixels[Index] << " one by one";
+      }
+    }
+    EXPECT_EQ(Different, 0);
+    return Draws;
+  }
+
   // A picture file in the content folder, its colours a function of the column and row.
   template <typename FunctionType>
   void WritePattern(const std::string& Name, int32 Side, FunctionType&& ColorAt)
@@ -346,22 +368,62 @@ TEST_F(InterfacePainterGLTest, ABatchedFrameEqualsPaintingElementByElement)
   FSlateDrawElement::MakeText(List, 5, FPaintGeometry(FVector2D(210.0f, 150.0f), FVector2D(40.0f, 24.0f)), FString(1, u"\uE123"),
                               FSlateFontInfo(NAME_None, 20), Everything);
 
-  const FPicture Batched = Paint(List);
-  const int32 Draws = GetRenderer()->GetInterfaceDrawCount();
-  const FPicture OneByOne = PaintOneByOne(List);
-  ASSERT_EQ(Batched.Width, Width);
-  ASSERT_EQ(OneByOne.Width, Width);
-  int32 Different = 0;
-  for (int32 Index = 0; Index < Batched.Pixels.Num(); ++Index)
-  {
-    if (Batched.Pixels[Index] != OneByOne.Pixels[Index] && Different++ < 5)
-    {
-      ADD_FAILURE() << "pixel " << Index % Width << "," << Index / Width << ": " << Batched.Pixels[Index] << " batched, "
-                    << OneByOne.Pixels[Index] << " one by one";
-    }
-  }
-  EXPECT_EQ(Different, 0);
+  const int32 Draws = ExpectBatchedEqualsOneByOne(List);
   EXPECT_LE(Draws, 16) << "of " << List.GetDrawElements().Num() << " elements";
+}
+
+// Opaque and translucent elements stacked in turns, as a HUD's panels, rows, labels and icons
+// are: translucent panels overlapping, opaque rows with opaque stripes on them, translucent labels on the rows,
+// opaque icons over the labels' ends, translucent highlights over the icons, and an opaque panel
+// over part of it all, on one layer and across layers; again with the glyph atlas starting over
+// in the middle of the frame. Every pixel is what painting them one at a time gives.
+TEST_F(InterfacePainterGLTest, OpaqueAndTranslucentElementsInTurnsEqualPaintingElementByElement)
+{
+  WriteImage("Images/Icon.png", 8, FColor(240, 180, 20, 255));
+  WritePattern("Images/Glass.png", 8, [](int32 X, int32) { return FColor(200, 220, 255, static_cast<uint8>(60 + X * 20)); });
+  const FSlateBrush Icon = ImageBrush(TEXT("Images/Icon.png"));
+  const FSlateBrush Glass = ImageBrush(TEXT("Images/Glass.png"));
+  FSlateBrush Plain;
+  Plain.DrawAs = ESlateBrushDrawType::Box;
+  const FSlateFontInfo Label(NAME_None, 11);
+  for (const bool bAtlasStartsOver : {false, true})
+  {
+    SCOPED_TRACE(bAtlasStartsOver ? "the atlas starts over mid-frame" : "one atlas");
+    FSlateWindowElementList List;
+    for (int32 Panel = 0; Panel < 3; ++Panel)
+    {
+      const int32 Layer = Panel == 2 ? 0 : Panel;
+      const FVector2D At(10.0f + Panel * 90.0f, 8.0f + Panel * 12.0f);
+      FSlateDrawElement::MakeBox(List, Layer, FPaintGeometry(At, FVector2D(130.0f, 140.0f)), Panel % 2 ? &Glass : &Plain, Everything,
+                                 ESlateDrawEffect::None, FLinearColor(0.1f, 0.2f, 0.3f, 0.6f));
+      for (int32 Row = 0; Row < 5; ++Row)
+      {
+        const FVector2D RowAt = At + FVector2D(6.0f, 8.0f + Row * 26.0f);
+        FSlateDrawElement::MakeBox(List, Layer, FPaintGeometry(RowAt, FVector2D(118.0f, 22.0f)), &Plain, Everything,
+                                   ESlateDrawEffect::None, FLinearColor(0.2f, 0.25f, 0.3f));
+        // A selection stripe on the row, drawn in the row's call.
+        FSlateDrawElement::MakeBox(List, Layer, FPaintGeometry(RowAt + FVector2D(0.0f, 16.0f), FVector2D(118.0f, 6.0f)), &Plain, Everything,
+                                   ESlateDrawEffect::None, FLinearColor(0.1f, 0.6f, 0.9f));
+        FSlateDrawElement::MakeText(List, Layer, FPaintGeometry(RowAt + FVector2D(4.0f, 3.0f), FVector2D(90.0f, 16.0f)),
+                                    FromUtf8("材质参数"), Label, Everything, ESlateDrawEffect::None, FLinearColor(1.0f, 1.0f, 1.0f, 0.85f));
+        FSlateDrawElement::MakeBox(List, Layer, FPaintGeometry(RowAt + FVector2D(40.0f + Row * 6.0f, 2.0f), FVector2D(18.0f, 18.0f)), &Icon,
+                                   Everything, Row == 3 ? ESlateDrawEffect::DisabledEffect : ESlateDrawEffect::None);
+        FSlateDrawElement::MakeBox(List, Layer, FPaintGeometry(RowAt + FVector2D(50.0f, 6.0f), FVector2D(40.0f, 10.0f)), &Glass, Everything);
+      }
+      if (bAtlasStartsOver && Panel == 1)
+      {
+        // Large glyphs, clipped to a corner, fill the atlas before the last panel is drawn.
+        FSlateDrawElement::MakeText(List, Layer, FPaintGeometry(At, FVector2D(3000.0f, 150.0f)),
+                                    FromUtf8("的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着去之过家学对可她里后小么心多天而能好都然"),
+                                    FSlateFontInfo(NAME_None, 120), FSlateRect(At.X, At.Y, At.X + 40.0f, At.Y + 30.0f));
+      }
+    }
+    FSlateDrawElement::MakeBox(List, 2, FPaintGeometry(FVector2D(60.0f, 90.0f), FVector2D(150.0f, 60.0f)), &Plain, Everything,
+                               ESlateDrawEffect::None, FLinearColor(0.4f, 0.1f, 0.1f));
+    FSlateDrawElement::MakeText(List, 2, FPaintGeometry(FVector2D(70.0f, 100.0f), FVector2D(120.0f, 20.0f)), FromUtf8("保存成功"), Label,
+                                Everything);
+    ExpectBatchedEqualsOneByOne(List);
+  }
 }
 
 // Many buttons of one image with their labels, recorded image, label, image, label on one
