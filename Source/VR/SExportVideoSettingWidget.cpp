@@ -3,6 +3,7 @@
 #include "SExportVideoSettingWidget.h"
 
 #include "DesktopPlatformModule.h"
+#include "DialogButton.h"
 #include "GlobalStyleSet.h"
 #include "Modules/ModuleManager.h"
 #include "NewVRCharacter.h"
@@ -121,19 +122,11 @@ void SExportVideoSettingWidget::Construct(const FArguments& InArgs)
       ]
       + SOverlay::Slot().VAlign(VAlign_Bottom).HAlign(HAlign_Left).Padding(FMargin(130.0f, 0.0f, 0.0f, 30.0f))
       [
-        SNew(SButton)
-        .ButtonStyle(&Style.DialogButtonYes)
-        .TextStyle(&Style.DialogButtonYesText)
-        .Text(FText::FromString(OkLabel))
-        .OnClicked(this, &SExportVideoSettingWidget::OnOkClicked)
+        MakeDialogButton(true, OkLabel, FOnClicked::CreateSP(this, &SExportVideoSettingWidget::OnOkClicked))
       ]
       + SOverlay::Slot().VAlign(VAlign_Bottom).HAlign(HAlign_Right).Padding(FMargin(0.0f, 0.0f, 130.0f, 30.0f))
       [
-        SNew(SButton)
-        .ButtonStyle(&Style.DialogButtonNo)
-        .TextStyle(&Style.DialogButtonNoText)
-        .Text(FText::FromString(CancelLabel))
-        .OnClicked(this, &SExportVideoSettingWidget::OnCloseClicked)
+        MakeDialogButton(false, CancelLabel, FOnClicked::CreateSP(this, &SExportVideoSettingWidget::OnCloseClicked))
       ]
       + SOverlay::Slot().VAlign(VAlign_Top).HAlign(HAlign_Right).Padding(FMargin(0.0f, 20.0f, 22.0f, 0.0f))
       [

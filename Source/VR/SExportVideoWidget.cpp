@@ -3,6 +3,7 @@
 // its character afresh; without them it does nothing.
 #include "SExportVideoWidget.h"
 
+#include "DialogButton.h"
 #include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
 #include "Engine/EngineUtils.h"
@@ -175,37 +176,21 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Left).Padding(FMargin(108.0f, 55.0f, 0.0f, 0.0f))
     [
-      SAssignNew(PauseButton, SButton)
-      .ButtonStyle(&Style.DialogButtonYes)
-      .TextStyle(&Style.DialogButtonYesText)
-      .Text(FText::FromString(PauseLabel))
-      .OnClicked(this, &SExportVideoWidget::OnPauseClicked)
+      (PauseButton = MakeDialogButton(true, PauseLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnPauseClicked))).ToSharedRef()
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Left).Padding(FMargin(108.0f, 55.0f, 0.0f, 0.0f))
     [
-      SAssignNew(ContinueButton, SButton)
-      .ButtonStyle(&Style.DialogButtonYes)
-      .TextStyle(&Style.DialogButtonYesText)
-      .Text(FText::FromString(ContinueLabel))
-      .OnClicked(this, &SExportVideoWidget::OnPauseClicked)
-      .Visibility(EVisibility::Hidden)
+      (ContinueButton = MakeDialogButton(true, ContinueLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnPauseClicked),
+                                         EVisibility::Hidden)).ToSharedRef()
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Right).Padding(FMargin(0.0f, 55.0f, 108.0f, 0.0f))
     [
-      SAssignNew(StopButton, SButton)
-      .ButtonStyle(&Style.DialogButtonNo)
-      .TextStyle(&Style.DialogButtonNoText)
-      .Text(FText::FromString(CancelLabel))
-      .OnClicked(this, &SExportVideoWidget::OnStopClicked)
+      (StopButton = MakeDialogButton(false, CancelLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnStopClicked))).ToSharedRef()
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Center).Padding(FMargin(0.0f, 55.0f, 0.0f, 0.0f))
     [
-      SAssignNew(OpenButton, SButton)
-      .ButtonStyle(&Style.DialogButtonYes)
-      .TextStyle(&Style.DialogButtonYesText)
-      .Text(FText::FromString(OpenLabel))
-      .OnClicked(this, &SExportVideoWidget::OnOpenFolderClicked)
-      .Visibility(EVisibility::Hidden)
+      (OpenButton = MakeDialogButton(true, OpenLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnOpenFolderClicked),
+                                     EVisibility::Hidden)).ToSharedRef()
     ]
   ];
 
@@ -222,19 +207,11 @@ void SExportVideoWidget::Construct(const FArguments& InArgs)
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Left).Padding(FMargin(130.0f, 35.0f, 0.0f, 0.0f))
     [
-      SNew(SButton)
-      .ButtonStyle(&Style.DialogButtonYes)
-      .TextStyle(&Style.DialogButtonYesText)
-      .Text(FText::FromString(ConfirmLabel))
-      .OnClicked(this, &SExportVideoWidget::OnQuitConfirmClicked)
+      MakeDialogButton(true, ConfirmLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnQuitConfirmClicked))
     ]
     + SOverlay::Slot().VAlign(VAlign_Center).HAlign(HAlign_Right).Padding(FMargin(0.0f, 35.0f, 130.0f, 0.0f))
     [
-      SNew(SButton)
-      .ButtonStyle(&Style.DialogButtonNo)
-      .TextStyle(&Style.DialogButtonNoText)
-      .Text(FText::FromString(CancelLabel))
-      .OnClicked(this, &SExportVideoWidget::OnQuitCancelClicked)
+      MakeDialogButton(false, CancelLabel, FOnClicked::CreateSP(this, &SExportVideoWidget::OnQuitCancelClicked))
     ]
   ];
 }

@@ -3,6 +3,7 @@
 #include "SSImageFilter.h"
 
 #include "ARMaterialManager.h"
+#include "DialogButton.h"
 #include "Containers/StringConv.h"
 #include "FilterResultName.h"
 #include "Framework/Notifications/NotificationManager.h"
@@ -98,11 +99,7 @@ void SSImageFilter::Construct(const FArguments& InArgs)
       ]
       + SOverlay::Slot().VAlign(VAlign_Bottom).HAlign(HAlign_Left).Padding(FMargin(185.0f, 0.0f, 0.0f, 30.0f))
       [
-        SAssignNew(OkButton, SButton)
-            .Text(FText::FromString(OkText))
-            .ButtonStyle(&Style.DialogButtonYes)
-            .TextStyle(&Style.DialogButtonYesText)
-            .OnClicked(this, &SSImageFilter::ApplyFilter)
+        (OkButton = MakeDialogButton(true, OkText, FOnClicked::CreateSP(this, &SSImageFilter::ApplyFilter))).ToSharedRef()
       ]
       + SOverlay::Slot().VAlign(VAlign_Top).HAlign(HAlign_Right).Padding(FMargin(0.0f, 17.0f, 22.0f, 0.0f))
       [

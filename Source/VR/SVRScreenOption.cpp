@@ -4,6 +4,7 @@
 #include "SVRScreenOption.h"
 
 #include "ARMaterialManager.h"
+#include "DialogButton.h"
 #include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
@@ -246,11 +247,7 @@ void SVRScreenOption::Construct(const FArguments& InArgs)
         ]
         + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(200.0f, 30.0f, 0.0f, 0.0f))
         [
-          SNew(SButton)
-              .Text(FText::FromString(TEXT("预览VR照片")))
-              .TextStyle(&Style.DialogButtonYesText)
-              .ButtonStyle(&Style.DialogButtonYes)
-              .OnClicked(this, &SVRScreenOption::OnPanoramaDetailClicked)
+          MakeDialogButton(true, TEXT("预览VR照片"), FOnClicked::CreateSP(this, &SVRScreenOption::OnPanoramaDetailClicked))
         ]
       ]
     ]
