@@ -706,12 +706,7 @@ protected:
   }
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     FServiceTest::TearDown();
   }

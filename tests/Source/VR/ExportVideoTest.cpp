@@ -82,12 +82,7 @@ protected:
     Bar.Reset();
     Settings.Reset();
     HUD.Reset();
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     FHttpModule::Get().ShutdownModule();
     FDesktopPlatformModule::ResetHeadlessDialogs();

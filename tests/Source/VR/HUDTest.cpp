@@ -205,12 +205,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     RHISetDisplayModesSource({});
     FPaths::SetScreenShotDir(FString());

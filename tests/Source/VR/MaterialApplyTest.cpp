@@ -225,12 +225,7 @@ protected:
   }
   void StopRoom()
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
   }
   void Tick(int32 Frames)

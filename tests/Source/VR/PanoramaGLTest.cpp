@@ -95,12 +95,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     FHttpModule::Get().ShutdownModule();
     if (Service.IsRunning())
     {

@@ -5,6 +5,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Fixtures/GameContentFixture.h"
+#include "Fixtures/SceneReferenceCall.h"
 #include "GlobalStyleSet.h"
 #include "HttpTestSupport.h"
 #include "Misc/OutputDevice.h"
@@ -56,15 +57,7 @@ struct FRecordingHandler
   FRecordingHandler()
   {
     FScriptRegistry::Get().RegisterHandler(FName(TEXT("Test.RecordSceneReference")), [](const FScriptCall& Call) {
-      float Values[11];
-      for (int32 Index = 0; Index < 11; ++Index)
-      {
-        Values[Index] = Call.GetParam<float>(Index);
-      }
-      FSceneReferenceParams Params;
-      static_assert(sizeof(Params) == sizeof(Values));
-      std::memcpy(&Params, Values, sizeof(Values));
-      GCalls.push_back(Params);
+      GCalls.push_back(SceneReferenceParamsOf(Call));
     });
   }
 };
@@ -200,12 +193,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     FHttpModule::Get().ShutdownModule();
     Local.reset();

@@ -76,12 +76,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     FHttpModule::Get().ShutdownModule();
     if (Service.IsRunning())

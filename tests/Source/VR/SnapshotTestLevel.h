@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Fixtures/GameContentFixture.h"
+#include "Fixtures/SceneReferenceCall.h"
 #include "GameStatics.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -47,15 +48,7 @@ struct FRecordingHandler
   FRecordingHandler()
   {
     FScriptRegistry::Get().RegisterHandler(FName(TEXT("Test.SnapshotSceneReference")), [](const FScriptCall& Call) {
-      float Values[11];
-      for (int32 Index = 0; Index < 11; ++Index)
-      {
-        Values[Index] = Call.GetParam<float>(Index);
-      }
-      FSceneReferenceParams Params;
-      static_assert(sizeof(Params) == sizeof(Values));
-      std::memcpy(&Params, Values, sizeof(Values));
-      GCalls.push_back(Params);
+      GCalls.push_back(SceneReferenceParamsOf(Call));
     });
   }
 };
@@ -126,12 +119,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     GSnapshots.Empty();
     FGameContentFixture::TearDown();

@@ -115,12 +115,7 @@ protected:
 
   void TearDown() override
   {
-    if (GEngine)
-    {
-      GEngine->Shutdown();
-      DestroyObject(GEngine);
-      GEngine = nullptr;
-    }
+    DestroyTestEngine();
     Driver.Reset();
     FHttpModule::Get().ShutdownModule();
     fs::remove_all(Root);

@@ -2,6 +2,7 @@
 #include "GameContentFixture.h"
 
 #include "Containers/StringConv.h"
+#include "Engine/Engine.h"
 #include "Misc/Paths.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -68,4 +69,14 @@ bool FGameContentFixture::ContentFileExists(const std::string& Relative) const
 void FGameContentFixture::SetOpenLevelName(const std::string& LevelName) const
 {
   WriteContentFile("Config/vr_setting.data", "{ \"OpenLevelName\": \"" + LevelName + "\" }");
+}
+
+void DestroyTestEngine()
+{
+  if (GEngine)
+  {
+    GEngine->Shutdown();
+    DestroyObject(GEngine);
+    GEngine = nullptr;
+  }
 }

@@ -20,6 +20,9 @@ public:
   std::filesystem::path Folder;
 };
 
+/** Shuts the test's engine down and destroys it, when one was made. */
+void DestroyTestEngine();
+
 class FGameContentFixture : public ::testing::Test
 {
 protected:

@@ -1,5 +1,6 @@
 // The panel test level: engine, test driver and the recording script handler.
 #include "Fixtures/PanelLevelFixture.h"
+#include "Fixtures/GameContentFixture.h"
 
 #include "Containers/StringConv.h"
 #include "Engine/Engine.h"
@@ -52,12 +53,7 @@ void FPanelLevelFixture::SetUp()
 
 void FPanelLevelFixture::TearDown()
 {
-  if (GEngine)
-  {
-    GEngine->Shutdown();
-    DestroyObject(GEngine);
-    GEngine = nullptr;
-  }
+  DestroyTestEngine();
   Driver.Reset();
   FScriptRegistry::Get().UnregisterHandler(FName(TEXT("PanelTest.Record")));
   FGameContentFixture::TearDown();
